@@ -1,0 +1,8 @@
+#pragma once
+// The EDIT screen: the program's home, the whole stock list under its command bar.
+
+// Runs until F10 is pressed on it.
+void RunEditScreen();
+
+// The command bar of the Sub-List and Totals screens on row 1.
+void DrawSubListBar();

@@ -1,0 +1,5 @@
+#include "browse/search_menu.h"
+
+// Not yet built: the search menu.
+
+void SearchMenu(ListState&) {}

@@ -1,0 +1,5 @@
+#include "database/cleanup.h"
+
+// Not yet built: the cleanup.
+
+void CleanUpDatabase() {}

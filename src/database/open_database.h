@@ -1,0 +1,31 @@
+#pragma once
+// Opening the database at start-up, and the figures settled then.
+
+#include "platform/dos.h"
+
+#include <cstdint>
+#include <string>
+
+extern std::string SaveDate;       // today's date stamp, made once
+extern std::int16_t StartDrive;    // 1 = A:
+extern std::string StartDir;       // "C:\home\ann"
+extern std::string DatabasePath;   // as settled from the command line, upper case
+extern std::string DatabaseDir;    // drive and directory part, ends in "\" or ":"; may be empty
+extern std::string DatabaseName;   // up to 8 characters
+extern std::string DatabaseExt;    // ".DB"
+extern char DatabaseDrive;         // drive letter
+extern std::int32_t FreeSpace;     // running count of free bytes; -1 for an invalid drive
+extern RecordFile DatabaseFile;
+
+// Settles DatabasePath and its parts from the first command-line argument (empty when
+// there is none).
+void SettleDatabasePath(const std::string& argument);
+
+// The whole start-up step: opening box, exit handler, date stamp, start directory, path,
+// free space, and the file opened or created. Returns only with the file open.
+void OpenDatabase(const std::string& argument);
+
+// Closes DatabaseFile when it is open (the exit).
+void CloseDatabaseFile();
+
+void ResetOpenDatabaseForTest();

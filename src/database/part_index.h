@@ -1,0 +1,32 @@
+#pragma once
+// The sorted in-memory index of part numbers.
+
+#include "screen/text.h"
+
+#include <cstdint>
+#include <string_view>
+
+constexpr int MaxParts = 3000;
+
+struct IndexEntry {
+    ShortText<16> PartNumber;
+    std::uint16_t RecordNo = 0;
+    std::int16_t IndexPos = 0;   // in a Sub-List's table: the 1-based PartIndex position
+};
+
+// MaxParts entries reserved at start-up; entries 0..PartCount-1 are valid and sorted.
+extern IndexEntry* PartIndex;
+extern std::int16_t PartCount;
+
+// Byte-wise order of part numbers; a prefix sorts first.
+int ComparePartNumbers(const ShortText<16>& a, const ShortText<16>& b);
+
+void ReservePartIndex();     // run-time error 203 when there is no memory
+void ReleasePartIndex();
+void LoadIndex(bool showProgress);
+void SortIndex(int first, int last);
+// Exact match of the first 16 characters. Found: the 0-based position and the record in
+// CurrentPart. Not found: position = PartCount, CurrentPart unchanged.
+bool FindPart(std::string_view partNumber, std::int16_t& position);
+
+void ResetPartIndexForTest();

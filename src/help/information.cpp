@@ -1,0 +1,5 @@
+#include "help/information.h"
+
+// Not yet built: the information screen.
+
+void ShowInformation() {}

@@ -1,0 +1,4 @@
+#pragma once
+// The information screen of F6: program and database figures.
+
+void ShowInformation();

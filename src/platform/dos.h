@@ -1,0 +1,88 @@
+#pragma once
+// DOS file services on POSIX.
+//
+// Paths are DOS paths: "\" and "/" both separate directories, the host has one drive,
+// C:, whose root is "/", and every component is resolved against the host directory
+// case-insensitively (an exact match first). A name holding "?" or "*" never exists
+// and cannot be created. Another drive letter is an invalid drive (DOS error 15).
+//
+// Every operation leaves a pending DOS error code (0 for success) that DosIoResult
+// reads once and clears, as the PC's run-time library did. An operation started while
+// an error is pending still runs. Host errors map to the DOS codes the program shows:
+// ENOENT 2 (file) or 3 (path), EMFILE 4, EACCES/EPERM/EISDIR 5, ENOSPC 101,
+// EROFS 150, EIO 162, a read past the end 100, a file not open 103.
+// Before each operation Platform.FileFault (platform/platform.h) may inject a code.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A file of fixed-size records (the database, "temp.db").
+struct RecordFile {
+    std::string name;        // the DOS name it was assigned
+    int fd = -1;
+    int recordSize = 0;
+    std::int64_t position = 0;   // current record
+    bool written = false;        // committed to disk on close
+};
+
+void DosAssign(RecordFile& f, std::string_view dosName);
+void DosReset(RecordFile& f, int recordSize);      // open existing, read/write, record 0
+void DosRewrite(RecordFile& f, int recordSize);    // create or truncate, read/write
+void DosSeek(RecordFile& f, std::int64_t record);
+void DosRead(RecordFile& f, void* buffer);         // one record; 100 when short or past end
+void DosWrite(RecordFile& f, const void* buffer);  // one record at the position
+bool DosEof(RecordFile& f);                        // position >= records in the file
+std::int64_t DosFileSize(RecordFile& f);           // whole records in the file
+void DosClose(RecordFile& f);                      // commits (fsync) when written
+bool DosIsOpen(const RecordFile& f);
+
+// A text file of lines ending in CR LF (print files).
+struct TextFile {
+    std::string name;
+    int fd = -1;
+    bool forOutput = false;
+    bool written = false;
+    std::string buffer;          // output not yet written / input not yet consumed
+    bool atEnd = false;
+};
+
+void DosAssign(TextFile& f, std::string_view dosName);
+void DosRewrite(TextFile& f);                      // create or truncate, for output
+void DosResetText(TextFile& f);                    // open for reading from the start
+void DosWriteText(TextFile& f, std::string_view bytes);   // as they stand
+void DosWriteLine(TextFile& f, std::string_view line);    // the line, then CR LF
+bool DosReadLine(TextFile& f, std::string& line);  // false at the end; line without CR LF
+bool DosEof(TextFile& f);
+void DosClose(TextFile& f);                        // flushes and commits when written
+bool DosIsOpen(const TextFile& f);
+
+void DosErase(std::string_view dosName);
+// Renames over an existing file in one step (either the old or the new file is there
+// under the target name at every instant).
+void DosRename(std::string_view fromDosName, std::string_view toDosName);
+
+// First-match directory search: true when an entry of that name exists (files and
+// directories alike). Never sets a pending error.
+bool DosFindFirst(std::string_view dosName);
+
+// Size in bytes of a file, or -1 when it cannot be opened. Never sets a pending error.
+std::int64_t DosFileBytes(std::string_view dosName);
+
+// Free bytes for the user on a drive (0 = the current drive, 1 = A:, 3 = C:), capped at
+// 2,147,483,647; -1 for an invalid drive.
+std::int64_t DosDiskFree(int drive);
+
+int DosCurrentDrive();                            // 0-based: 2 for C:
+std::string DosGetDir(int drive);                 // "C:\home\ann" (0 = current drive)
+void DosChDir(std::string_view dosPath);          // sets a pending error on failure
+void DosDiskReset();                              // commits every open written file
+
+// The host path a DOS name resolves to (existing components matched without regard to
+// case; the rest kept as given). Empty for an invalid drive or a wildcard name.
+std::string HostPath(std::string_view dosName);
+
+// Reads and clears the pending error code.
+int DosIoResult();
+
+void ResetDosForTest();

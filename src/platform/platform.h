@@ -1,0 +1,53 @@
+#pragma once
+// The seam between the program and the machine it runs on.
+//
+// Everything the program needs from the outside world that a test must be able to
+// replace goes through this one record of procedures: the picture on the terminal,
+// the keyboard, the clock, the speaker, the date and faults in file operations.
+// main() fills it with the real terminal (platform/terminal.h); tests fill it with
+// the headless console (tests/support/headless.h).
+
+#include <cstdint>
+
+// The file operations a fault can be injected into (see FileFault below).
+enum class FileOp : std::uint8_t {
+    Open,     // opening an existing file (record or text)
+    Create,   // creating or truncating a file
+    Seek,
+    Read,
+    Write,
+    Close,
+    Erase,
+    Rename,
+};
+
+struct PlatformProcs {
+    // Make the terminal show the cell memory, cursor position and shape of the console
+    // (platform/console.h). Called before every wait and, during long work, now and then.
+    void (*Present)();
+    // True when a key byte is waiting; never blocks.
+    bool (*KeyPressed)();
+    // The next key byte as the PC keyboard gives it: a character, or 0 followed (on the
+    // next call) by the scan code of an extended key. Waits for one.
+    std::uint8_t (*ReadKeyByte)();
+    // Milliseconds since some fixed moment; only differences are used.
+    std::uint64_t (*NowMs)();
+    // Waits this many milliseconds.
+    void (*Delay)(unsigned ms);
+    // The speaker: a tone of this frequency until SoundOff.
+    void (*SoundOn)(unsigned hz);
+    void (*SoundOff)();
+    // The console bell (BEL written to the console).
+    void (*Bell)();
+    // Today's date.
+    void (*GetDate)(int& year, int& month, int& day);
+    // Asked before every DOS file operation; a non-zero DOS error code makes that
+    // operation fail with it. May be null.
+    int (*FileFault)(FileOp op, const char* hostPath);
+};
+
+extern PlatformProcs Platform;
+
+// Installs procedures that do nothing (no terminal; every key read is Enter). In force
+// until main or a test sets up its own.
+void UseNullPlatform();

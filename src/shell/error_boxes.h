@@ -1,0 +1,23 @@
+#pragma once
+// The two modal boxes through which every problem is reported.
+
+#include <cstdint>
+#include <string_view>
+
+// The message for a DOS, I/O or printer error code ("UnKnown Error" for others).
+const char* IoErrorText(int code);
+
+// A one-line message in a green box whose top edge is at `row`; waits for any key.
+void ShowError(std::string_view message, int row);
+
+// Takes (and clears) the pending file error; a non-zero code replaces it. 0 when there
+// is none (nothing shown); otherwise the Abort / Retry box: 1 Abort, 2 Retry. Without
+// allowRetry only Abort is offered.
+std::int16_t CheckIoError(bool allowRetry, std::int16_t code);
+
+// Where callers keep CheckIoError's answer.
+extern std::int16_t LastIoResult;
+
+constexpr std::int16_t IoOk = 0;
+constexpr std::int16_t IoAbort = 1;
+constexpr std::int16_t IoRetry = 2;

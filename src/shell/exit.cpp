@@ -1,0 +1,37 @@
+#include "shell/exit.h"
+
+#include "database/open_database.h"
+#include "database/part_index.h"
+#include "platform/dos.h"
+#include "screen/windows.h"
+
+namespace {
+bool exitHandlerInstalled = false;
+}  // namespace
+
+void EndProgram(int code) { throw ProgramEnd{code, false}; }
+
+void RunTimeError(int number) { throw ProgramEnd{number, true}; }
+
+void InstallExitHandler() { exitHandlerInstalled = true; }
+
+bool ExitHandlerInstalled() { return exitHandlerInstalled; }
+
+void ExitHandler() {
+    // Taken out of the chain first, so that it runs at most once.
+    exitHandlerInstalled = false;
+    RestoreStartupScreen();
+    DosDiskReset();
+    CloseDatabaseFile();
+    ReleasePartIndex();
+    // A start directory that cannot be entered again is left alone; the steps after it
+    // still run.
+    if (!StartDir.empty()) {
+        DosChDir(StartDir);
+        DosIoResult();
+    }
+    // The text mode is not selected again: that would clear the user's screen just put back.
+    SetCursorShape(StartupCursor);
+}
+
+void ResetExitForTest() { exitHandlerInstalled = false; }

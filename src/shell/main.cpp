@@ -1,0 +1,33 @@
+// brantok: stock keeping on the 80 x 25 text screen.
+
+#include "platform/terminal.h"
+#include "shell/startup.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+int main(int argc, char** argv) {
+    const std::string argument = argc > 1 ? argv[1] : "";
+    if (argument == "--help") {
+        std::printf("Usage: brantok [DATABASE]\n"
+                    "Stock keeping for the 80 x 25 text screen.\n"
+                    "DATABASE is the parts file (extension .DB, default PARTFILE.DB in the\n"
+                    "current directory); a name ending in / or \\ means PARTFILE.DB there.\n"
+                    "Set BRANTOK_PRINTER to a file, a device or |command to print.\n");
+        return 0;
+    }
+    if (argument == "--version") {
+        std::printf("brantok %s\n", BRANTOK_VERSION);
+        return 0;
+    }
+    std::string error;
+    if (!StartTerminal(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    const ProgramResult result = RunProgram(argument);
+    StopTerminal();
+    if (result.runtimeError) std::fprintf(stderr, "Runtime error %d\n", result.code);
+    return result.code;
+}

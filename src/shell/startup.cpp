@@ -1,0 +1,43 @@
+#include "shell/startup.h"
+
+#include "browse/edit_screen.h"
+#include "database/open_database.h"
+#include "database/part_index.h"
+#include "database/part_record.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "screen/windows.h"
+#include "shell/error_boxes.h"
+#include "shell/exit.h"
+
+#include <new>
+
+ProgramResult RunProgram(const std::string& argument) {
+    try {
+        try {
+            InitScreen();
+            ReservePartIndex();
+            ConTextMode();
+            OpenDatabase(argument);
+            LoadIndex(true);
+            RunEditScreen();
+            EndProgram(0);
+        } catch (const std::bad_alloc&) {
+            RunTimeError(203);   // heap overflow
+        }
+    } catch (const ProgramEnd& end) {
+        if (ExitHandlerInstalled()) ExitHandler();
+        return {end.code, end.runtimeError};
+    }
+}
+
+void ResetProgramState() {
+    ResetConsoleForTest();
+    ResetScreenForTest();
+    ResetDosForTest();
+    ResetExitForTest();
+    ResetPartRecordForTest();
+    ResetPartIndexForTest();
+    ResetOpenDatabaseForTest();
+    LastIoResult = 0;
+}

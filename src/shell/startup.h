@@ -1,0 +1,17 @@
+#pragma once
+// The program from start-up to its end.
+
+#include <string>
+
+struct ProgramResult {
+    int code;            // the exit code
+    bool runtimeError;   // true when it ended through a run-time error
+};
+
+// Runs the program on an already set-up platform: start-up in its fixed order, the EDIT
+// screen, and the shutdown on whatever end. `argument` is the first command-line
+// argument (empty when there is none).
+ProgramResult RunProgram(const std::string& argument);
+
+// Every global of the program back to its state at program start. For tests.
+void ResetProgramState();

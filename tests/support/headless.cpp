@@ -1,0 +1,138 @@
+#include "support/headless.h"
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "shell/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+const Key F1 = Key::Extended(59), F2 = Key::Extended(60), F3 = Key::Extended(61),
+          F4 = Key::Extended(62), F5 = Key::Extended(63), F6 = Key::Extended(64),
+          F7 = Key::Extended(65), F8 = Key::Extended(66), F9 = Key::Extended(67),
+          F10 = Key::Extended(68);
+const Key Enter = Key::Char(13), Esc = Key::Char(27), Backspace = Key::Char(8), Tab = Key::Char(9);
+const Key Up = Key::Extended(72), Down = Key::Extended(80), Left = Key::Extended(75),
+          Right = Key::Extended(77), Home = Key::Extended(71), End = Key::Extended(79),
+          PgUp = Key::Extended(73), PgDn = Key::Extended(81), Ins = Key::Extended(82),
+          Del = Key::Extended(83);
+const Key CtrlLeft = Key::Extended(115), CtrlRight = Key::Extended(116), AltX = Key::Extended(45);
+
+HeadlessConsole* HeadlessConsole::Active = nullptr;
+
+struct HeadlessProcs {
+    static HeadlessConsole& C() { return *HeadlessConsole::Active; }
+
+    static void Present() { ++C().presents; }
+
+    static bool KeyPressed() {
+        HeadlessConsole& c = C();
+        ++c.polls_;
+        return !c.script_.empty() && c.script_.front().availableAtPoll <= c.polls_;
+    }
+
+    static std::uint8_t ReadKeyByte() {
+        HeadlessConsole& c = C();
+        if (c.script_.empty()) {
+            ADD_FAILURE() << "The program waits for a key after the script ran out:\n" << c.Dump();
+            throw ScriptExhausted{};
+        }
+        const std::uint8_t b = c.script_.front().byte;
+        c.script_.pop_front();
+        return b;
+    }
+
+    static std::uint64_t NowMs() { return C().nowMs; }
+    static void Delay(unsigned ms) { C().nowMs += ms; }
+
+    static void EndSound() {
+        HeadlessConsole& c = C();
+        if (c.nowMs > c.soundSince_ || c.soundHz_ != 0)
+            c.tones.emplace_back(c.soundHz_, c.nowMs - c.soundSince_);
+    }
+
+    static void SoundOn(unsigned hz) {
+        HeadlessConsole& c = C();
+        EndSound();
+        c.soundHz_ = hz;
+        c.soundSince_ = c.nowMs;
+    }
+
+    static void SoundOff() {
+        HeadlessConsole& c = C();
+        EndSound();
+        c.soundHz_ = 0;
+        c.soundSince_ = c.nowMs;
+    }
+
+    static void Bell() { ++C().bells; }
+
+    static void GetDate(int& y, int& m, int& d) {
+        y = C().year;
+        m = C().month;
+        d = C().day;
+    }
+
+    static int FileFault(FileOp op, const char* path) {
+        HeadlessConsole& c = C();
+        return c.fileFault ? c.fileFault(op, path) : 0;
+    }
+};
+
+HeadlessConsole::HeadlessConsole() {
+    ResetProgramState();
+    Active = this;
+    Platform = PlatformProcs{HeadlessProcs::Present, HeadlessProcs::KeyPressed,
+                             HeadlessProcs::ReadKeyByte, HeadlessProcs::NowMs,
+                             HeadlessProcs::Delay, HeadlessProcs::SoundOn,
+                             HeadlessProcs::SoundOff, HeadlessProcs::Bell,
+                             HeadlessProcs::GetDate, HeadlessProcs::FileFault};
+}
+
+HeadlessConsole::~HeadlessConsole() {
+    UseNullPlatform();
+    Active = nullptr;
+}
+
+void HeadlessConsole::Type(std::initializer_list<Key> keys) {
+    for (const Key& k : keys)
+        for (char b : k.bytes) script_.push_back({static_cast<std::uint8_t>(b), 0});
+}
+
+void HeadlessConsole::TypeAfterPolls(int polls, std::initializer_list<Key> keys) {
+    for (const Key& k : keys)
+        for (char b : k.bytes) script_.push_back({static_cast<std::uint8_t>(b), polls_ + polls});
+}
+
+std::uint8_t HeadlessConsole::Char(int column, int row) const {
+    return static_cast<std::uint8_t>(ScreenBuffer[(row - 1) * ScreenCols + column - 1] & 0xFF);
+}
+
+std::uint8_t HeadlessConsole::Attr(int column, int row) const {
+    return static_cast<std::uint8_t>(ScreenBuffer[(row - 1) * ScreenCols + column - 1] >> 8);
+}
+
+std::string HeadlessConsole::Text(int column, int row, int length) const {
+    std::string s;
+    for (int x = column; x < column + length && x <= ScreenCols; ++x) AppendUtf8(s, Cp437ToUnicode(Char(x, row)));
+    return s;
+}
+
+std::string HeadlessConsole::Row(int row) const { return Text(1, row, ScreenCols); }
+
+int HeadlessConsole::CursorColumn() const { return Console.curX; }
+int HeadlessConsole::CursorRow() const { return Console.curY; }
+std::uint16_t HeadlessConsole::CursorShape() const { return Console.cursorShape; }
+
+std::string HeadlessConsole::Dump() const {
+    std::string out;
+    for (int r = 1; r <= ScreenRows; ++r) {
+        char label[8];
+        std::snprintf(label, sizeof label, "%2d|", r);
+        out += label;
+        out += Row(r);
+        out += "|\n";
+    }
+    return out;
+}
