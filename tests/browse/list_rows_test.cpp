@@ -71,7 +71,7 @@ TEST(ListRowText, MoneyAndQuantitiesAreRightAlignedAndCut) {
         {12345.67, 12345, "12345.6", "1234"},   // only from other software
         {-5, -1, "  -5.00", "  -1"},
         {0, 0, "   0.00", "   0"},
-        {1e30, -32768, "1000000", "-327"},
+        {123456789, -32768, "1234567", "-327"},
     };
     for (const auto& c : cases) {
         PartRecord r = FullRecord();

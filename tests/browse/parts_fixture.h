@@ -9,12 +9,14 @@
 #include "platform/dos.h"
 #include "platform/platform.h"
 #include "screen/windows.h"
+#include "support/database_fixture.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,14 +47,6 @@ inline PartRecord NumberedPart(int n) {
     r.LastModified.Assign(" 1-Mar-2026");
     r.Location.Assign(Padded("A12", 5));
     return r;
-}
-
-inline void WriteParts(const std::string& path, const std::vector<PartRecord>& parts) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (const PartRecord& r : parts) {
-        const RecordBytes bytes = EncodeRecord(r);
-        out.write(reinterpret_cast<const char*>(bytes.data()), PartRecordSize);
-    }
 }
 
 // The screen (and console state) at each key the program waited for: picture i is the
@@ -110,7 +104,7 @@ protected:
         OpenRecords(parts);
     }
     void OpenRecords(const std::vector<PartRecord>& parts) {
-        WriteParts(dir.File("PARTFILE.DB"), parts);
+        WriteDatabase(dir.File("PARTFILE.DB"), parts);
         InitScreen();
         ReservePartIndex();
         ConTextMode();

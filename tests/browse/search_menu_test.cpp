@@ -108,7 +108,7 @@ TEST_F(SearchMenuTest, ADescriptionSearchListsTheMatchesAndHandsOneBack) {
     EXPECT_EQ(Counter(console), "0005:0003");
     for (int n : {7, 27, 47, 67, 87}) EXPECT_NE(RowOf(n), 0) << n;
     EXPECT_EQ(RowOf(47), 6);
-    EXPECT_EQ(PictureAttr(5, 6), 0x5E);
+    EXPECT_EQ(console.Attr(5, 6), 0x5E);
     ShowPictureAtKey(13);   // back on the EDIT screen, on part 67
     EXPECT_EQ(Counter(console), "0100:0067");
     EXPECT_EQ(RowOf(67), 14);
