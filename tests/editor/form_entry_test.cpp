@@ -177,14 +177,29 @@ TEST(FormEntry, MovesByKey) {
         Key key;
         int row;
     } cases[] = {
-        {Enter, 10}, {Down, 10}, {PgDn, 10}, {Up, 8}, {PgUp, 7}, {F2, 9}, {F4, 9}, {F6, 9},
-        {F7, 9},     {F8, 9},    {F9, 9},
+        {Enter, 10}, {Down, 10}, {PgDn, 10}, {Up, 8}, {PgUp, 7}, {F2, 9},
+        {F4, 9},     {F6, 9},    {F7, 9},    {F8, 9},
     };
     for (const auto& c : cases) {
         NewPartForm form;
         form.checks.Add([&] { EXPECT_EQ(form.console.CursorRow(), c.row); });
         form.Run({Down, c.key, Checkpoint});
     }
+}
+
+TEST(FormEntry, HelpShowsOverTheFormAndComesBackToTheSameField) {
+    NewPartForm form;
+    form.checks.Add([&] {
+        EXPECT_NE(form.console.Dump().find("Help... Edit / Add Screen"), std::string::npos);
+        EXPECT_EQ(form.console.CursorShape(), CursorHidden);
+    });
+    form.checks.Add([&] {
+        EXPECT_EQ(form.console.CursorRow(), 9);
+        EXPECT_EQ(form.console.CursorShape(), CursorNormal) << "the cursor is visible again";
+        EXPECT_EQ(form.console.Text(20, 16, 14), "Price        :");
+        EXPECT_EQ(form.console.Text(35, 9, 4), "ACME") << "the typed text stays";
+    });
+    form.Run({Down, "acme", F9, Checkpoint, " ", Checkpoint});
 }
 
 TEST(FormEntry, PartNumberStepKeepsTheCursorUntilANumberIsThere) {
