@@ -182,3 +182,33 @@ TEST_F(EditScreen, ABlankPartNumberIsNotDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+bool PictureShows(const Picture& picture, int row, const std::string& text, const HeadlessConsole& console) {
+    std::copy(std::begin(picture.cells), std::end(picture.cells), ScreenBuffer);
+    return console.Row(row).find(text) != std::string::npos;
+}
+
+bool SameScreen(const Picture& a, const Picture& b) {
+    return std::equal(std::begin(a.cells), std::end(a.cells), std::begin(b.cells));
+}
+
+// Pop-ups opened from the EDIT screen give it back exactly, and nothing is read again.
+TEST_F(EditScreen, HelpAndInformationOpenOverTheListAndGiveItBack) {
+    Open(100);
+    console.fileFault = CountReads;
+    console.Type({Down, F9, "x", F6, "x", F10});
+    RunEditScreen();
+    EXPECT_EQ(RecordReads, 20);
+    ASSERT_EQ(PicturesAtKeys.size(), 6u);
+    EXPECT_TRUE(PictureShows(PicturesAtKeys[2], 11, "Highlight Line is the current view position", console));
+    EXPECT_TRUE(PictureShows(PicturesAtKeys[2], 20, "0100:0052", console)) << console.Dump();
+    EXPECT_TRUE(SameScreen(PicturesAtKeys[1], PicturesAtKeys[3]));
+    EXPECT_TRUE(PictureShows(PicturesAtKeys[4], 17, "Total Records  : 100", console)) << console.Dump();
+    EXPECT_TRUE(SameScreen(PicturesAtKeys[1], PicturesAtKeys[5]));
+    EXPECT_EQ(console.bells, 0);
+    EXPECT_EQ(WindowDepth, 1);
+}
+
+}  // namespace
