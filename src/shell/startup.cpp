@@ -6,6 +6,7 @@
 #include "database/part_record.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/terminal.h"
 #include "screen/windows.h"
 #include "shell/error_boxes.h"
 #include "shell/exit.h"
@@ -32,6 +33,7 @@ ProgramResult RunProgram(const std::string& argument) {
 }
 
 void ResetProgramState() {
+    ResetTerminalForTest();
     ResetConsoleForTest();
     ResetScreenForTest();
     ResetDosForTest();
