@@ -9,6 +9,8 @@ command -v cmake >/dev/null || need+=(cmake)
 command -v ninja >/dev/null || need+=(ninja-build)
 command -v tmux >/dev/null || need+=(tmux)
 [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev libgmock-dev)
+command -v clang++ >/dev/null || need+=(clang)
+[ -n "$(ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a 2>/dev/null)" ] || need+=(libclang-rt-dev)
 if [ ${#need[@]} -gt 0 ]; then
     if [ "$(id -u)" = 0 ]; then
         apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
@@ -19,8 +21,17 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
+# The fuzz targets need clang's libFuzzer; the tests replay their corpus and fuzz briefly.
+fuzz_build=""
+if command -v clang++ >/dev/null; then
+    cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DBRANTOK_FUZZ=ON -DBRANTOK_TESTS=OFF >/dev/null
+    cmake --build build/fuzz -j "$jobs"
+    fuzz_build="$PWD/build/fuzz"
+fi
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DBRANTOK_WERROR=ON -DBRANTOK_SANITIZE=ON -DBRANTOK_TESTS=ON >/dev/null
+      -DBRANTOK_WERROR=ON -DBRANTOK_SANITIZE=ON -DBRANTOK_TESTS=ON \
+      -DBRANTOK_FUZZ_BUILD="$fuzz_build" >/dev/null
 cmake --build build/test -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -4,6 +4,7 @@
 #include "database/open_database.h"
 #include "database/part_index.h"
 #include "database/part_record.h"
+#include "editor/edit_form.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/terminal.h"
@@ -41,5 +42,6 @@ void ResetProgramState() {
     ResetPartRecordForTest();
     ResetPartIndexForTest();
     ResetOpenDatabaseForTest();
+    ResetEditFormForTest();
     LastIoResult = 0;
 }
