@@ -7,6 +7,7 @@
 #include "editor/edit_form.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/terminal.h"
 #include "screen/windows.h"
 #include "shell/error_boxes.h"
 #include "shell/exit.h"
@@ -33,6 +34,7 @@ ProgramResult RunProgram(const std::string& argument) {
 }
 
 void ResetProgramState() {
+    ResetTerminalForTest();
     ResetConsoleForTest();
     ResetScreenForTest();
     ResetDosForTest();
