@@ -4,8 +4,10 @@
 #include "database/open_database.h"
 #include "database/part_index.h"
 #include "database/part_record.h"
+#include "editor/edit_form.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/terminal.h"
 #include "screen/windows.h"
 #include "shell/error_boxes.h"
 #include "shell/exit.h"
@@ -32,6 +34,7 @@ ProgramResult RunProgram(const std::string& argument) {
 }
 
 void ResetProgramState() {
+    ResetTerminalForTest();
     ResetConsoleForTest();
     ResetScreenForTest();
     ResetDosForTest();
@@ -39,5 +42,6 @@ void ResetProgramState() {
     ResetPartRecordForTest();
     ResetPartIndexForTest();
     ResetOpenDatabaseForTest();
+    ResetEditFormForTest();
     LastIoResult = 0;
 }
