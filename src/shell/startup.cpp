@@ -6,6 +6,7 @@
 #include "database/part_record.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/printer.h"
 #include "screen/windows.h"
 #include "shell/error_boxes.h"
 #include "shell/exit.h"
@@ -39,5 +40,6 @@ void ResetProgramState() {
     ResetPartRecordForTest();
     ResetPartIndexForTest();
     ResetOpenDatabaseForTest();
+    ResetPrinterForTest();
     LastIoResult = 0;
 }
