@@ -1,0 +1,147 @@
+#include "report_fixture.h"
+
+#include "database/open_database.h"
+#include "database/part_index.h"
+#include "support/golden.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::vector<std::vector<std::string>> screens;
+std::uint8_t (*unrecordedRead)() = nullptr;
+std::vector<std::string> goldenNames;
+
+std::uint8_t RecordingRead() {
+    const std::size_t n = screens.size();
+    if (n < goldenNames.size() && !goldenNames[n].empty())
+        ExpectScreenMatchesGolden(*HeadlessConsole::Active, goldenNames[n]);
+    std::vector<std::string> rows(26);
+    for (int r = 1; r <= 25; ++r)
+        for (int c = 1; c <= 80; ++c)
+            rows[static_cast<std::size_t>(r)] += static_cast<char>(HeadlessConsole::Active->Char(c, r));
+    screens.push_back(rows);
+    return unrecordedRead();
+}
+
+template <int N>
+void Put(ShortText<N>& field, const std::string& text) {
+    std::string padded = text;
+    for (char& c : padded)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    padded.resize(N, ' ');
+    field.Assign(padded);
+}
+
+}  // namespace
+
+PartRecord MakePart(const std::string& number, const std::string& description, double cost,
+                    double price, int qty, int minQty, const std::string& lastModified,
+                    const std::string& location, const std::string& supplier1,
+                    const std::string& supplier2, const std::string& comment) {
+    PartRecord r;
+    Put(r.PartNumber, number);
+    Put(r.Description, description);
+    Put(r.Location, location);
+    Put(r.Supplier1, supplier1);
+    Put(r.Supplier2, supplier2);
+    Put(r.Comment, comment);
+    r.Cost = Real48::From(cost);
+    r.Price = Real48::From(price);
+    r.Qty = static_cast<std::int16_t>(qty);
+    r.MinQty = static_cast<std::int16_t>(minQty);
+    r.LastModified.Assign(lastModified);
+    return r;
+}
+
+void OpenFixtureDatabase(const std::vector<PartRecord>& parts, const std::string& hostFile,
+                         const std::string& argument) {
+    {
+        std::ofstream out(hostFile, std::ios::binary | std::ios::trunc);
+        for (const PartRecord& p : parts) {
+            const RecordBytes bytes = EncodeRecord(p);
+            out.write(reinterpret_cast<const char*>(bytes.data()), PartRecordSize);
+        }
+    }
+    ReservePartIndex();
+    OpenDatabase(argument);
+    LoadIndex(false);
+}
+
+std::vector<PartRecord> SmallFixture() {
+    return {
+        MakePart("W-200", "Washer 6mm", 0.05, 0.15, 500, 100, " 1-Mar-2026", "B12", "ACME", "", "BOX OF 500"),
+        MakePart("B-100", "Bolt M6x20", 0.25, 0.60, 120, 50, "28-Feb-2026", "A1", "ACME", "BOLTCO", ""),
+        MakePart("S-300", "Big spring 10mm", 1.10, 2.75, 0, 5, " 1-Mar-2026", "C3", "SPRINGCO", "", "ORDER MORE"),
+        MakePart("N-150", "Nut M6", 0.04, 0.12, 3, 10, "<D>", "A2", "BOLTCO", "ACME", "DISCONTINUED"),
+        MakePart("G-050", "Gear 40 teeth", 12.5, 29.99, 3, 1, "15-Jan-2026", "D4", "GEARWORKS", "ACME", "BRASS"),
+        MakePart("P-999", "Pulley 80mm", 9999.99, 9999.99, 9999, 9999, " 5-Jan-2026", "ZZ999", "ACME", "", "LARGEST VALUES"),
+    };
+}
+
+std::vector<PartRecord> NumberedParts(int n) {
+    std::vector<PartRecord> parts;
+    for (int i = 1; i <= n; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "P%04d", i);
+        parts.push_back(MakePart(number, "Part " + std::to_string(i), i * 0.5, i * 1.25, i % 7, 3));
+    }
+    return parts;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void ExpectBytesMatchGolden(const std::string& bytes, const std::string& name) {
+    const std::string path = std::string(BRANTOK_GOLDEN_DIR) + "/" + name;
+    if (std::getenv("BRANTOK_UPDATE_GOLDEN")) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        return;
+    }
+    const std::string golden = ReadFileBytes(path);
+    ASSERT_FALSE(golden.empty()) << "no golden file " << path;
+    if (bytes == golden) return;
+    std::size_t at = 0;
+    while (at < bytes.size() && at < golden.size() && bytes[at] == golden[at]) ++at;
+    ADD_FAILURE() << name << " differs from byte " << at << " (sizes " << bytes.size() << " and "
+                  << golden.size() << ")";
+}
+
+void TypeForWait(HeadlessConsole& console, std::initializer_list<Key> keys) {
+    console.TypeAfterPolls(1 << 30, keys);
+}
+
+std::string DatabaseBytes() { return ReadFileBytes("PARTFILE.DB"); }
+
+void RecordScreensAtReads() {
+    screens.clear();
+    goldenNames.clear();
+    if (Platform.ReadKeyByte != RecordingRead) unrecordedRead = Platform.ReadKeyByte;
+    Platform.ReadKeyByte = RecordingRead;
+}
+
+void GoldenScreensAtReads(const std::vector<std::string>& names) {
+    RecordScreensAtReads();
+    goldenNames = names;
+}
+
+const std::vector<std::vector<std::string>>& ScreensAtReads() { return screens; }
+
+int ReadsShowing(const std::string& text, int row) {
+    int n = 0;
+    for (const auto& rows : screens) {
+        bool shown = false;
+        for (int r = row ? row : 1; r <= (row ? row : 25); ++r)
+            shown = shown || rows[static_cast<std::size_t>(r)].find(text) != std::string::npos;
+        n += shown;
+    }
+    return n;
+}
