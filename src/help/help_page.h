@@ -1,0 +1,47 @@
+#pragma once
+// What the help pages share: a page is drawn inside the area OpenHelpWindow sets up
+// (columns 2 to 79, rows 2 to 23 of the screen; column c of the area is screen column
+// c + 1, row r is screen row r + 1), written as a list of texts at fixed places.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+constexpr std::uint8_t HelpBodyAttr = 0x70;    // black on light grey
+constexpr std::uint8_t HelpKeyAttr = 0x7F;     // white on light grey: titles, key names, dashes
+constexpr std::uint8_t HelpBottomAttr = 0xFE;  // blinking yellow on light grey
+constexpr std::uint8_t HelpBannerAttr = 0x2E;  // yellow on green
+constexpr std::uint8_t HelpGroupAttr = 0x71;   // blue on light grey
+constexpr std::uint8_t HelpKeysAttr = 0x74;    // red on light grey
+
+struct HelpText {
+    int row;
+    int column;
+    std::uint8_t attr;
+    std::string_view text;
+};
+
+// Writes each text with WriteAt at its place in its attribute, in the order given.
+void WriteHelpTexts(std::initializer_list<HelpText> texts);
+
+// The title on row 2, centred in 78 columns from column 1, white on light grey.
+void WriteHelpTitle(std::string_view title);
+
+struct HelpKey {
+    int row;
+    std::string_view name;
+};
+
+// A key legend: each key name at keyColumn of its row and a dash at dashColumn of the
+// same row, white on light grey. Names come first, then the dashes.
+void WriteHelpLegend(int keyColumn, int dashColumn, std::initializer_list<HelpKey> keys);
+
+// A live counter over the zeros of "0000": value in decimal, black on light grey, its
+// last digit at lastColumn. Nothing is written for a value below 1, so the zeros stay.
+void WriteHelpCounter(int value, int lastColumn, int row);
+
+// Pages that take no typing hide the cursor while shown ...
+void HideHelpCursor();
+// ... and every page ends the same way: one key (any, extended ones included) is read
+// and dropped, the window closed. With restoreNormal the cursor is then CursorNormal.
+void CloseHelpPage(bool restoreNormal);

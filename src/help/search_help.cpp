@@ -1,0 +1,68 @@
+// The help pages of the search menu and its two entry boxes.
+
+#include "help/help_page.h"
+#include "help/help_screens.h"
+
+#include "screen/text.h"
+
+#include <string>
+
+void ShowSearchHelp() {
+    OpenHelpWindow();
+    WriteHelpTitle("Help... Display Search Options");
+    const std::string intro = Justify("Use this screen to select one of three search options.", 78, 'C');
+    WriteHelpTexts({
+        {4, 2, HelpBodyAttr, intro},
+        {6, 15, HelpBodyAttr, "Search for a single Partnumber"},
+        {7, 15, HelpBodyAttr, "Search for a text string within the Description field"},
+        {8, 15, HelpBodyAttr, "Search for a text string within the Comment field"},
+        {9, 15, HelpBodyAttr, "Display this HELP screen"},
+        {10, 15, HelpBodyAttr, "Return to the previous screen"},
+        {12, 4, HelpBodyAttr, "Searching by Partnumber (F2) requires an exact match.  Text string"},
+        {13, 4, HelpBodyAttr, "searches will match the character(s) you enter anywhere within the"},
+        {14, 4, HelpBodyAttr, "selected field and then display a SUB-LIST of all matching partnumbers"},
+        {15, 4, HelpBodyAttr, "in sorted partnumber order. Placing the highlight line on the part"},
+        {16, 4, HelpBodyAttr, "number of interest and pressing RETURN, the selected part will become"},
+        {17, 4, HelpBodyAttr, "the highlighted part within the EDIT screen and may then be EDITed."},
+        {19, 4, HelpBodyAttr, "Example : \"a\" will match ALL fields that contain the letter \"A\""},
+        {20, 4, HelpBodyAttr, "        : \"sPrinG\" will match ALL fields that contain the string \"SPRING\""},
+        {21, 4, HelpBodyAttr, "Note : Leading and Trailing spaces are ignored."},
+    });
+    WriteHelpLegend(9, 13, {{6, "F2"}, {7, "F3"}, {8, "F4"}, {9, "F9"}, {10, "F10"}});
+    CloseHelpPage(false);
+}
+
+void ShowFindPartHelp() {
+    HideHelpCursor();
+    OpenHelpWindow();
+    WriteHelpTitle("Help... Find Partnumber");
+    WriteHelpTexts({
+        {6, 6, HelpBodyAttr, "Enter the Partnumber that you want to locate.  If the Partnumber"},
+        {7, 6, HelpBodyAttr, "is found it will be highlighted, and you may then EDIT it's data."},
+        {9, 15, HelpBodyAttr, "Display this HELP screen"},
+        {10, 15, HelpBodyAttr, "Return to the previous screen"},
+    });
+    WriteHelpLegend(9, 13, {{9, "F9"}, {10, "F10"}});
+    CloseHelpPage(true);
+}
+
+// fieldName is "DESCRIPTION FIELD" or "COMMENT TEXT FIELD": the field the text is
+// searched in, named in the title and in the second line.
+void ShowFindTextHelp(const std::string& fieldName) {
+    HideHelpCursor();
+    OpenHelpWindow();
+    WriteHelpTitle("Help... Find Search String \"" + fieldName + "\"");
+    const std::string second = "the " + fieldName + " of the database.  If a string match is";
+    WriteHelpTexts({
+        {6, 8, HelpBodyAttr, "Enter the string of characters that you want to locate, within"},
+        {7, 8, HelpBodyAttr, second},
+        {8, 8, HelpBodyAttr, "found, ALL ocurrences of it will be displayed. Position the"},
+        {9, 8, HelpBodyAttr, "highlight line over the desired Partnumber and upon RETURNing,"},
+        {10, 8, HelpBodyAttr, "this item will become the highlighted record of the EDIT screen."},
+        {11, 8, HelpBodyAttr, "From the EDIT screen you may then EDIT the data of that record."},
+        {13, 15, HelpBodyAttr, "Display this HELP screen"},
+        {14, 15, HelpBodyAttr, "Return to the previous screen"},
+    });
+    WriteHelpLegend(9, 13, {{13, "F9"}, {14, "F10"}});
+    CloseHelpPage(true);
+}

@@ -1,0 +1,63 @@
+#include "help_fixture.h"
+
+#include "platform/platform.h"
+#include "screen/field_editor.h"
+#include "screen/windows.h"
+
+#include <cstring>
+
+namespace {
+
+ShownScreen* Pending = nullptr;
+std::uint8_t (*RealReadKeyByte)() = nullptr;
+std::uint16_t CallerCells[ScreenCells];
+
+std::uint8_t SnapshotThenRead() {
+    if (Pending) {
+        std::memcpy(Pending->cells, ScreenBuffer, sizeof Pending->cells);
+        Pending->console = Console;
+        Pending->taken = true;
+        Pending = nullptr;
+    }
+    return RealReadKeyByte();
+}
+
+}  // namespace
+
+void SnapshotAtNextKeyRead(ShownScreen& shot) {
+    shot.taken = false;
+    Pending = &shot;
+    if (Platform.ReadKeyByte != SnapshotThenRead) {
+        RealReadKeyByte = Platform.ReadKeyByte;
+        Platform.ReadKeyByte = SnapshotThenRead;
+    }
+}
+
+void PutBack(const ShownScreen& shot) { std::memcpy(ScreenBuffer, shot.cells, sizeof shot.cells); }
+
+void DrawCallingScreen(std::uint16_t cursorShape) {
+    InitScreen();
+    ConSetAttr(0x6E);
+    ConClrScr();
+    WriteAt(" F1-Add F2-Search F3-CleanUp F4-Reports F6-Info F9-Help F10-Exit", 1, 1);
+    for (int row = 2; row <= 24; ++row) {
+        ConSetAttr(static_cast<std::uint8_t>(0x10 + row % 8));
+        ConGotoXY(1, row);
+        for (int col = 1; col <= 80; ++col) ConWriteChar(static_cast<std::uint8_t>('a' + (row + col) % 26));
+    }
+    ConSetAttr(0x4F);
+    ConGotoXY(1, 25);
+    ConClrEol();
+    WriteAt(" calling screen's bottom line", 1, 25);
+    ConWindow(3, 4, 60, 20);
+    ConSetAttr(0x1E);
+    ConGotoXY(5, 7);
+    SetCursorShape(cursorShape);
+    std::memcpy(CallerCells, ScreenBuffer, sizeof CallerCells);
+}
+
+bool CallingScreenIntact(std::uint16_t cursorShape) {
+    return std::memcmp(CallerCells, ScreenBuffer, sizeof CallerCells) == 0 && Console.attr == 0x1E &&
+           Console.winX1 == 3 && Console.winY1 == 4 && Console.winX2 == 60 && Console.winY2 == 20 &&
+           ConWhereX() == 5 && ConWhereY() == 7 && Console.cursorShape == cursorShape;
+}

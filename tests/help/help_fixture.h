@@ -1,0 +1,28 @@
+#pragma once
+// What the help tests share: a calling screen with its own key bars, and a picture of
+// the screen taken at the moment a page waits for its key.
+
+#include "platform/console.h"
+#include "support/headless.h"
+
+#include <cstdint>
+
+// The screen as it stood when the program first asked for a key byte.
+struct ShownScreen {
+    bool taken = false;
+    std::uint16_t cells[ScreenCells];
+    ConsoleState console;
+};
+
+// Takes the picture at the next key read (the headless console must exist).
+void SnapshotAtNextKeyRead(ShownScreen& shot);
+// Puts the picture's cells back into the cell memory, so that the console's readers
+// and the golden comparison see the page as it was shown.
+void PutBack(const ShownScreen& shot);
+
+// A calling screen: bars on rows 1 and 25, a patterned body, attribute 0x1E, the
+// cursor at (5, 7) in the given shape.
+void DrawCallingScreen(std::uint16_t cursorShape);
+// True when the screen, attribute, window, cursor and shape are those DrawCallingScreen
+// left (the shape given).
+bool CallingScreenIntact(std::uint16_t cursorShape);
