@@ -13,19 +13,32 @@
 namespace {
 
 std::vector<std::vector<std::string>> screens;
+std::vector<std::vector<std::string>> attrs;
 std::uint8_t (*unrecordedRead)() = nullptr;
 std::vector<std::string> goldenNames;
 
+bool scanCodeNext = false;   // the second byte of an extended key is not a new wait
+
 std::uint8_t RecordingRead() {
+    if (scanCodeNext) {
+        scanCodeNext = false;
+        return unrecordedRead();
+    }
     const std::size_t n = screens.size();
     if (n < goldenNames.size() && !goldenNames[n].empty())
         ExpectScreenMatchesGolden(*HeadlessConsole::Active, goldenNames[n]);
     std::vector<std::string> rows(26);
+    std::vector<std::string> colours(26);
     for (int r = 1; r <= 25; ++r)
-        for (int c = 1; c <= 80; ++c)
+        for (int c = 1; c <= 80; ++c) {
             rows[static_cast<std::size_t>(r)] += static_cast<char>(HeadlessConsole::Active->Char(c, r));
+            colours[static_cast<std::size_t>(r)] += static_cast<char>(HeadlessConsole::Active->Attr(c, r));
+        }
     screens.push_back(rows);
-    return unrecordedRead();
+    attrs.push_back(colours);
+    const std::uint8_t b = unrecordedRead();
+    scanCodeNext = b == 0;
+    return b;
 }
 
 template <int N>
@@ -123,7 +136,9 @@ std::string DatabaseBytes() { return ReadFileBytes("PARTFILE.DB"); }
 
 void RecordScreensAtReads() {
     screens.clear();
+    attrs.clear();
     goldenNames.clear();
+    scanCodeNext = false;
     if (Platform.ReadKeyByte != RecordingRead) unrecordedRead = Platform.ReadKeyByte;
     Platform.ReadKeyByte = RecordingRead;
 }
@@ -134,6 +149,8 @@ void GoldenScreensAtReads(const std::vector<std::string>& names) {
 }
 
 const std::vector<std::vector<std::string>>& ScreensAtReads() { return screens; }
+
+const std::vector<std::vector<std::string>>& AttrsAtReads() { return attrs; }
 
 int ReadsShowing(const std::string& text, int row) {
     int n = 0;

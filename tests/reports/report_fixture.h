@@ -34,7 +34,7 @@ void ExpectBytesMatchGolden(const std::string& bytes, const std::string& name);
 // Keys that only a blocking read takes: the printer's keyboard poll never sees them.
 void TypeForWait(HeadlessConsole& console, std::initializer_list<Key> keys);
 
-// From now on every blocking key read first keeps a copy of the screen's rows, so that a
+// From now on every blocking key read (one per key, extended keys included) first keeps a copy of the screen's rows, so that a
 // test can ask what the user saw at each wait (boxes, status lines).
 void RecordScreensAtReads();
 // The same, and the screen at the n-th read (from 0) compared with golden/<names[n]>
@@ -42,6 +42,8 @@ void RecordScreensAtReads();
 void GoldenScreensAtReads(const std::vector<std::string>& names);
 // The rows (1-25, 80 code page 437 characters each) at each recorded read, oldest first.
 const std::vector<std::vector<std::string>>& ScreensAtReads();
+// The attribute bytes of the rows at each recorded read, in the same way.
+const std::vector<std::vector<std::string>>& AttrsAtReads();
 // How many recorded reads showed the text on the row (0: any row).
 int ReadsShowing(const std::string& text, int row = 0);
 
