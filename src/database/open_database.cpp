@@ -1,8 +1,12 @@
 #include "database/open_database.h"
 
+#include "database/part_record.h"
+#include "platform/console.h"
+#include "screen/field_editor.h"
+#include "screen/text.h"
+#include "screen/windows.h"
+#include "shell/error_boxes.h"
 #include "shell/exit.h"
-
-// Not yet built: opening the database.
 
 std::string SaveDate;
 std::int16_t StartDrive = 3;
@@ -15,7 +19,107 @@ char DatabaseDrive = 'C';
 std::int32_t FreeSpace = -1;
 RecordFile DatabaseFile;
 
-void SettleDatabasePath(const std::string&) {}
-void OpenDatabase(const std::string&) { InstallExitHandler(); }
-void CloseDatabaseFile() {}
-void ResetOpenDatabaseForTest() {}
+namespace {
+
+constexpr std::size_t MaxPathLength = 79;
+
+void CutTo(std::string& text, std::size_t length) {
+    if (text.size() > length) text.resize(length);
+}
+
+// "\" and "/" both end a directory name.
+bool EndsDirectory(char c) { return c == '\\' || c == '/' || c == ':'; }
+
+std::size_t NameStart(const std::string& path) {
+    const std::size_t last = path.find_last_of("\\/:");
+    return last == std::string::npos ? 0 : last + 1;
+}
+
+}  // namespace
+
+void SettleDatabasePath(const std::string& argument) {
+    DatabasePath = argument;
+    CutTo(DatabasePath, MaxPathLength);
+    if (DatabasePath.empty() || EndsDirectory(DatabasePath.back())) {
+        DatabasePath += "PARTFILE.DB";
+        CutTo(DatabasePath, MaxPathLength);
+    }
+    UpperCase(DatabasePath);
+
+    const std::size_t nameStart = NameStart(DatabasePath);
+    const std::size_t dot = DatabasePath.find('.', nameStart);
+    if (dot != std::string::npos)
+        DatabasePath.replace(dot + 1, std::string::npos, "DB");
+    else
+        DatabasePath += ".DB";
+    CutTo(DatabasePath, MaxPathLength);
+
+    DatabaseDir = DatabasePath.substr(0, nameStart);
+    const std::string name = DatabasePath.substr(nameStart);
+    const std::size_t nameDot = name.find('.');
+    DatabaseName = name.substr(0, nameDot);
+    CutTo(DatabaseName, 8);
+    DatabaseExt = nameDot == std::string::npos ? std::string() : name.substr(nameDot);
+    CutTo(DatabaseExt, 4);
+
+    if (DatabaseDir.size() >= 2 && DatabaseDir[1] == ':')
+        DatabaseDrive = DatabaseDir[0];
+    else
+        DatabaseDrive = static_cast<char>('A' + CurrentDrive() - 1);
+    // The free bytes where the database lies (its drive's, as the host measures it);
+    // -1 for a drive the host does not have.
+    FreeSpace = static_cast<std::int32_t>(DosDiskFreeAt(DatabasePath));
+}
+
+void OpenDatabase(const std::string& argument) {
+    OpenWindow(20, 10, 60, 16, Blue);
+    DrawFrame(20, 10, 60, 16);
+    ConTextColor(Yellow);
+    WriteAt(Justify("BRANTOK", 40, 'C'), 2, 4);
+
+    // Ctrl-Break is never acted upon in raw mode, and the Print Screen key never reaches
+    // a terminal program: neither needs switching here.
+    InstallExitHandler();
+
+    SaveDate = TodayStamp();
+    StartDrive = static_cast<std::int16_t>(CurrentDrive());
+    StartDir = DosGetDir(StartDrive);
+    CutTo(StartDir, MaxPathLength);
+    DosIoResult();
+
+    SettleDatabasePath(argument);
+
+    DosAssign(DatabaseFile, DatabasePath);
+    for (;;) {
+        if (FileExists(DatabasePath)) {
+            DosReset(DatabaseFile, PartRecordSize);
+            LastIoResult = CheckIoError(false, 0);
+            if (LastIoResult != IoOk) EndProgram(0);
+            break;
+        }
+        DosRewrite(DatabaseFile, PartRecordSize);
+        LastIoResult = CheckIoError(true, 0);
+        if (LastIoResult == IoAbort) EndProgram(0);
+        if (LastIoResult == IoOk) break;
+    }
+    CloseWindow();
+}
+
+void CloseDatabaseFile() {
+    if (DosIsOpen(DatabaseFile)) DosClose(DatabaseFile);
+    DosIoResult();
+}
+
+void ResetOpenDatabaseForTest() {
+    // The descriptor itself is closed by the DOS services' own reset.
+    SaveDate.clear();
+    StartDrive = 3;
+    StartDir.clear();
+    DatabasePath.clear();
+    DatabaseDir.clear();
+    DatabaseName.clear();
+    DatabaseExt.clear();
+    DatabaseDrive = 'C';
+    FreeSpace = -1;
+    DatabaseFile = RecordFile{};
+}

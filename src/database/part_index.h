@@ -25,6 +25,9 @@ void ReservePartIndex();     // run-time error 203 when there is no memory
 void ReleasePartIndex();
 void LoadIndex(bool showProgress);
 void SortIndex(int first, int last);
+// The bisection of FindPart with its probe budget (PartCount div 1024 + 10 probes): the
+// 0-based entry whose PartNumber equals the first 16 characters, or -1. Reads nothing.
+int SearchIndex(std::string_view partNumber);
 // Exact match of the first 16 characters. Found: the 0-based position and the record in
 // CurrentPart. Not found: position = PartCount, CurrentPart unchanged.
 bool FindPart(std::string_view partNumber, std::int16_t& position);

@@ -1,43 +1,465 @@
 #include "platform/dos.h"
 
-// Not yet built: the DOS file services. Every operation fails with "FIle NOT Opened".
+#include "platform/dos_paths.h"
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
+
 int pending = 0;
+bool skipCommits = false;
+
+// Every descriptor the services hold open, and whether it was written since it was
+// opened: the disk reset commits those.
+struct OpenFd {
+    int fd;
+    bool written;
+};
+std::vector<OpenFd> openFds;
+
+void Fail(int code) { pending = code; }
+
+void Track(int fd, bool written) { openFds.push_back({fd, written}); }
+void Untrack(int fd) {
+    openFds.erase(std::remove_if(openFds.begin(), openFds.end(), [fd](const OpenFd& o) { return o.fd == fd; }),
+                  openFds.end());
+}
+void MarkWritten(int fd) {
+    for (OpenFd& o : openFds)
+        if (o.fd == fd) o.written = true;
 }
 
+// A fault injected by a test: the operation fails with it and does nothing.
+bool Faulted(FileOp op, const std::string& host) {
+    if (!Platform.FileFault) return false;
+    const int code = Platform.FileFault(op, host.c_str());
+    if (code == 0) return false;
+    Fail(code);
+    return true;
+}
+
+// The DOS code for a name that has no host path.
+int ProblemCode(DosNameProblem problem, bool creating) {
+    if (problem == DosNameProblem::InvalidDrive) return 15;
+    return creating ? 3 : 2;
+}
+
+bool Commit(int fd) { return skipCommits || fsync(fd) == 0; }
+
+// Commits a directory's entries (a rename or a new name in it).
+void CommitDirectory(const std::string& hostPath) {
+    if (skipCommits) return;
+    const int dir = open(HostParent(hostPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    fsync(dir);
+    close(dir);
+}
+
+// Opens a host file that must be a regular file (a directory, device or pipe there is
+// access denied). -1 with the pending error set when it cannot be.
+int OpenRegular(const std::string& host, int flags) {
+    const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        Fail(DosCodeForErrno(errno, host));
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        Fail(5);
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// Closes a descriptor, committing it first when it was written. False (with the pending
+// error set, the descriptor still open) when the commit failed.
+bool CloseFd(int& fd, bool& written) {
+    if (written && !Commit(fd)) {
+        Fail(DosCodeForErrno(errno, {}));
+        return false;
+    }
+    Untrack(fd);
+    const int result = close(fd);
+    fd = -1;
+    written = false;
+    if (result != 0 && errno != EINTR) {
+        Fail(DosCodeForErrno(errno, {}));
+        return false;
+    }
+    return true;
+}
+
+// Closes a descriptor before it is opened again: a failed commit leaves its error
+// pending, but the descriptor goes all the same.
+void CloseBeforeReopen(int& fd, bool& written) {
+    if (CloseFd(fd, written)) return;
+    if (fd < 0) return;
+    Untrack(fd);
+    close(fd);
+    fd = -1;
+    written = false;
+}
+
+bool WriteAll(int fd, const char* bytes, std::size_t size, off_t at, bool positioned) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = positioned ? pwrite(fd, bytes + done, size - done, at + static_cast<off_t>(done))
+                                     : write(fd, bytes + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::int64_t CapFree(const struct statvfs& vfs) {
+    const unsigned long long bytes = static_cast<unsigned long long>(vfs.f_bavail) * vfs.f_frsize;
+    return bytes > 2147483647ULL ? 2147483647 : static_cast<std::int64_t>(bytes);
+}
+
+}  // namespace
+
+// ---- Files of records -----------------------------------------------------------------
+
 void DosAssign(RecordFile& f, std::string_view dosName) { f.name = std::string(dosName); }
-void DosReset(RecordFile&, int) { pending = 103; }
-void DosRewrite(RecordFile&, int) { pending = 103; }
-void DosSeek(RecordFile&, std::int64_t) { pending = 103; }
-void DosRead(RecordFile&, void*) { pending = 103; }
-void DosWrite(RecordFile&, const void*) { pending = 103; }
-bool DosEof(RecordFile&) { return true; }
-std::int64_t DosFileSize(RecordFile&) { return 0; }
-void DosClose(RecordFile&) {}
+
+namespace {
+
+void OpenRecordFile(RecordFile& f, int recordSize, bool create) {
+    if (DosIsOpen(f)) CloseBeforeReopen(f.fd, f.written);
+    if (f.name.empty()) {
+        Fail(102);
+        return;
+    }
+    const ResolvedName r = ResolveDosName(f.name);
+    f.host = r.host;
+    if (Faulted(create ? FileOp::Create : FileOp::Open, f.host)) return;
+    if (r.problem != DosNameProblem::None) {
+        Fail(ProblemCode(r.problem, create));
+        return;
+    }
+    const int fd = OpenRegular(f.host, create ? O_RDWR | O_CREAT | O_TRUNC : O_RDWR);
+    if (fd < 0) return;
+    f.fd = fd;
+    f.recordSize = recordSize > 0 ? recordSize : 128;
+    f.position = 0;
+    f.written = create;
+    Track(fd, create);
+    if (create) CommitDirectory(f.host);
+}
+
+}  // namespace
+
+void DosReset(RecordFile& f, int recordSize) { OpenRecordFile(f, recordSize, false); }
+void DosRewrite(RecordFile& f, int recordSize) { OpenRecordFile(f, recordSize, true); }
+
+void DosSeek(RecordFile& f, std::int64_t record) {
+    if (Faulted(FileOp::Seek, f.host)) return;
+    if (!DosIsOpen(f)) return Fail(103);
+    if (record < 0) return Fail(100);
+    f.position = record;
+}
+
+void DosRead(RecordFile& f, void* buffer) {
+    if (Faulted(FileOp::Read, f.host)) return;
+    if (!DosIsOpen(f)) return Fail(103);
+    auto* bytes = static_cast<char*>(buffer);
+    const auto size = static_cast<std::size_t>(f.recordSize);
+    const off_t at = static_cast<off_t>(f.position * f.recordSize);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = pread(f.fd, bytes + done, size - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Fail(DosCodeForErrno(errno, f.host));
+        if (n == 0) return Fail(100);   // past the end, or a partial record
+        done += static_cast<std::size_t>(n);
+    }
+    ++f.position;
+}
+
+void DosWrite(RecordFile& f, const void* buffer) {
+    if (Faulted(FileOp::Write, f.host)) return;
+    if (!DosIsOpen(f)) return Fail(103);
+    struct stat st;
+    const off_t before = fstat(f.fd, &st) == 0 ? st.st_size : -1;
+    const off_t at = static_cast<off_t>(f.position * f.recordSize);
+    f.written = true;
+    MarkWritten(f.fd);
+    if (!WriteAll(f.fd, static_cast<const char*>(buffer), static_cast<std::size_t>(f.recordSize), at, true)) {
+        const int error = errno;
+        // An append that did not fit leaves no partial record behind.
+        if (before >= 0 && at >= before) (void)ftruncate(f.fd, before);
+        return Fail(DosCodeForErrno(error, f.host));
+    }
+    ++f.position;
+}
+
+std::int64_t DosFileSize(RecordFile& f) {
+    if (!DosIsOpen(f)) {
+        Fail(103);
+        return 0;
+    }
+    struct stat st;
+    if (fstat(f.fd, &st) != 0) {
+        Fail(DosCodeForErrno(errno, f.host));
+        return 0;
+    }
+    return st.st_size / f.recordSize;
+}
+
+bool DosEof(RecordFile& f) {
+    if (!DosIsOpen(f)) {
+        Fail(103);
+        return true;
+    }
+    return f.position >= DosFileSize(f);
+}
+
+void DosClose(RecordFile& f) {
+    if (Faulted(FileOp::Close, f.host)) return;
+    if (!DosIsOpen(f)) return Fail(103);
+    CloseFd(f.fd, f.written);
+}
+
 bool DosIsOpen(const RecordFile& f) { return f.fd >= 0; }
+
+// ---- Text files -----------------------------------------------------------------------
+
 void DosAssign(TextFile& f, std::string_view dosName) { f.name = std::string(dosName); }
-void DosRewrite(TextFile&) { pending = 103; }
-void DosResetText(TextFile&) { pending = 103; }
-void DosWriteText(TextFile&, std::string_view) { pending = 103; }
-void DosWriteLine(TextFile&, std::string_view) { pending = 103; }
-bool DosReadLine(TextFile&, std::string&) { return false; }
-bool DosEof(TextFile&) { return true; }
-void DosClose(TextFile&) {}
+
+namespace {
+
+void OpenTextFile(TextFile& f, bool output) {
+    if (DosIsOpen(f)) CloseBeforeReopen(f.fd, f.written);
+    f.buffer.clear();
+    f.atEnd = false;
+    if (f.name.empty()) return Fail(102);
+    const ResolvedName r = ResolveDosName(f.name);
+    f.host = r.host;
+    if (Faulted(output ? FileOp::Create : FileOp::Open, f.host)) return;
+    if (r.problem != DosNameProblem::None) return Fail(ProblemCode(r.problem, output));
+    const int fd = OpenRegular(f.host, output ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY);
+    if (fd < 0) return;
+    f.fd = fd;
+    f.forOutput = output;
+    f.written = output;
+    Track(fd, output);
+    if (output) CommitDirectory(f.host);
+}
+
+void WriteTextBytes(TextFile& f, std::string_view bytes) {
+    if (Faulted(FileOp::Write, f.host)) return;
+    if (!DosIsOpen(f)) return Fail(103);
+    if (!f.forOutput) return Fail(105);
+    if (!WriteAll(f.fd, bytes.data(), bytes.size(), 0, false)) return Fail(DosCodeForErrno(errno, f.host));
+}
+
+// Reads more of an input file into its buffer; false at the end or on an error.
+bool FillTextBuffer(TextFile& f) {
+    if (f.atEnd) return false;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = read(f.fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            Fail(DosCodeForErrno(errno, f.host));
+            f.atEnd = true;
+            return false;
+        }
+        if (n == 0) {
+            f.atEnd = true;
+            return false;
+        }
+        f.buffer.append(chunk, static_cast<std::size_t>(n));
+        return true;
+    }
+}
+
+}  // namespace
+
+void DosRewrite(TextFile& f) { OpenTextFile(f, true); }
+void DosResetText(TextFile& f) { OpenTextFile(f, false); }
+
+void DosWriteText(TextFile& f, std::string_view bytes) { WriteTextBytes(f, bytes); }
+
+void DosWriteLine(TextFile& f, std::string_view line) {
+    std::string bytes(line);
+    bytes += "\r\n";
+    WriteTextBytes(f, bytes);
+}
+
+bool DosReadLine(TextFile& f, std::string& line) {
+    line.clear();
+    if (Faulted(FileOp::Read, f.host)) return false;
+    if (!DosIsOpen(f)) {
+        Fail(103);
+        return false;
+    }
+    if (f.forOutput) {
+        Fail(104);
+        return false;
+    }
+    std::size_t searchFrom = 0;
+    for (;;) {
+        const std::size_t end = f.buffer.find("\r\n", searchFrom);
+        if (end != std::string::npos) {
+            line = f.buffer.substr(0, end);
+            f.buffer.erase(0, end + 2);
+            return true;
+        }
+        searchFrom = f.buffer.empty() ? 0 : f.buffer.size() - 1;
+        if (!FillTextBuffer(f)) break;
+    }
+    if (f.buffer.empty()) return false;
+    line.swap(f.buffer);
+    f.buffer.clear();
+    return true;
+}
+
+bool DosEof(TextFile& f) {
+    if (!DosIsOpen(f)) {
+        Fail(103);
+        return true;
+    }
+    if (f.forOutput) {
+        Fail(104);
+        return true;
+    }
+    return f.buffer.empty() && !FillTextBuffer(f);
+}
+
+void DosClose(TextFile& f) {
+    if (Faulted(FileOp::Close, f.host)) return;
+    if (!DosIsOpen(f)) return Fail(103);
+    if (CloseFd(f.fd, f.written)) f.buffer.clear();
+}
+
 bool DosIsOpen(const TextFile& f) { return f.fd >= 0; }
-void DosErase(std::string_view) { pending = 103; }
-void DosRename(std::string_view, std::string_view) { pending = 103; }
-bool DosFindFirst(std::string_view) { return false; }
-std::int64_t DosFileBytes(std::string_view) { return -1; }
-std::int64_t DosDiskFree(int) { return -1; }
+
+// ---- Names, directories and drives ----------------------------------------------------
+
+void DosErase(std::string_view dosName) {
+    const ResolvedName r = ResolveDosName(dosName);
+    if (Faulted(FileOp::Erase, r.host)) return;
+    if (r.problem != DosNameProblem::None) return Fail(ProblemCode(r.problem, false));
+    struct stat st;
+    if (lstat(r.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Fail(5);
+    if (unlink(r.host.c_str()) != 0) return Fail(DosCodeForErrno(errno, r.host));
+    CommitDirectory(r.host);
+}
+
+void DosRename(std::string_view fromDosName, std::string_view toDosName) {
+    const ResolvedName from = ResolveDosName(fromDosName);
+    const ResolvedName to = ResolveDosName(toDosName);
+    if (Faulted(FileOp::Rename, from.host)) return;
+    if (from.problem != DosNameProblem::None) return Fail(ProblemCode(from.problem, false));
+    if (to.problem != DosNameProblem::None) return Fail(ProblemCode(to.problem, true));
+    struct stat st;
+    if (stat(to.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Fail(5);
+    if (rename(from.host.c_str(), to.host.c_str()) != 0) return Fail(DosCodeForErrno(errno, from.host));
+    CommitDirectory(to.host);
+    if (HostParent(to.host) != HostParent(from.host)) CommitDirectory(from.host);
+}
+
+bool DosFindFirst(std::string_view dosName) {
+    const ResolvedName r = ResolveDosName(dosName);
+    if (r.problem != DosNameProblem::None) return false;
+    struct stat st;
+    return stat(r.host.c_str(), &st) == 0;
+}
+
+std::int64_t DosFileBytes(std::string_view dosName) {
+    const ResolvedName r = ResolveDosName(dosName);
+    if (r.problem != DosNameProblem::None) return -1;
+    struct stat st;
+    if (stat(r.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return st.st_size;
+}
+
+std::int64_t DosDiskFree(int drive) {
+    if (drive != 0 && drive != 3) return -1;
+    struct statvfs vfs;
+    if (statvfs(".", &vfs) != 0) return -1;
+    return CapFree(vfs);
+}
+
+std::int64_t DosDiskFreeAt(std::string_view dosName) {
+    const ResolvedName r = ResolveDosName(dosName);
+    if (r.problem == DosNameProblem::InvalidDrive) return -1;
+    if (r.problem == DosNameProblem::Wildcard) return DosDiskFree(0);
+    std::string place = r.host;
+    struct statvfs vfs;
+    for (;;) {
+        if (statvfs(place.c_str(), &vfs) == 0) return CapFree(vfs);
+        const std::string parent = HostParent(place);
+        if (parent == place) return -1;
+        place = parent;
+    }
+}
+
 int DosCurrentDrive() { return 2; }
-std::string DosGetDir(int) { return "C:\\"; }
-void DosChDir(std::string_view) {}
-void DosDiskReset() {}
-std::string HostPath(std::string_view dosName) { return std::string(dosName); }
+
+std::string DosGetDir(int drive) {
+    if (drive != 0 && drive != 3) {
+        Fail(15);
+        return {};
+    }
+    std::vector<char> buffer(PATH_MAX + 1);
+    if (!getcwd(buffer.data(), buffer.size())) {
+        Fail(DosCodeForErrno(errno, "."));
+        return "C:\\";
+    }
+    std::string dir = std::string("C:") + buffer.data();
+    std::replace(dir.begin(), dir.end(), '/', '\\');
+    return dir;
+}
+
+void DosChDir(std::string_view dosPath) {
+    const ResolvedName r = ResolveDosName(dosPath);
+    if (r.problem == DosNameProblem::InvalidDrive) return Fail(15);
+    if (r.problem != DosNameProblem::None) return Fail(3);
+    if (chdir(r.host.c_str()) != 0) {
+        const int code = DosCodeForErrno(errno, r.host);
+        Fail(code == 2 ? 3 : code);
+    }
+}
+
+void DosDiskReset() {
+    for (const OpenFd& o : openFds)
+        if (o.written) Commit(o.fd);
+}
+
+std::string HostPath(std::string_view dosName) { return ResolveDosName(dosName).host; }
+
 int DosIoResult() {
     const int e = pending;
     pending = 0;
     return e;
 }
-void ResetDosForTest() { pending = 0; }
+
+bool DosErrorPending() { return pending != 0; }
+
+void DosSkipCommitsForBench(bool skip) { skipCommits = skip; }
+
+void ResetDosForTest() {
+    for (const OpenFd& o : openFds) close(o.fd);
+    openFds.clear();
+    pending = 0;
+    skipCommits = false;
+}

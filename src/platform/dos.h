@@ -6,9 +6,9 @@
 // case-insensitively (an exact match first). A name holding "?" or "*" never exists
 // and cannot be created. Another drive letter is an invalid drive (DOS error 15).
 //
-// Every operation leaves a pending DOS error code (0 for success) that DosIoResult
-// reads once and clears, as the PC's run-time library did. An operation started while
-// an error is pending still runs. Host errors map to the DOS codes the program shows:
+// An operation that fails leaves a pending DOS error code that DosIoResult reads once
+// and clears, as the PC's run-time library did. An operation started while an error is
+// pending still runs; its success does not clear the error, so none goes unseen. Host errors map to the DOS codes the program shows:
 // ENOENT 2 (file) or 3 (path), EMFILE 4, EACCES/EPERM/EISDIR 5, ENOSPC 101,
 // EROFS 150, EIO 162, a read past the end 100, a file not open 103.
 // Before each operation Platform.FileFault (platform/platform.h) may inject a code.
@@ -20,6 +20,7 @@
 // A file of fixed-size records (the database, "temp.db").
 struct RecordFile {
     std::string name;        // the DOS name it was assigned
+    std::string host;        // the host path it was opened under
     int fd = -1;
     int recordSize = 0;
     std::int64_t position = 0;   // current record
@@ -40,6 +41,7 @@ bool DosIsOpen(const RecordFile& f);
 // A text file of lines ending in CR LF (print files).
 struct TextFile {
     std::string name;
+    std::string host;
     int fd = -1;
     bool forOutput = false;
     bool written = false;
@@ -70,8 +72,12 @@ bool DosFindFirst(std::string_view dosName);
 std::int64_t DosFileBytes(std::string_view dosName);
 
 // Free bytes for the user on a drive (0 = the current drive, 1 = A:, 3 = C:), capped at
-// 2,147,483,647; -1 for an invalid drive.
+// 2,147,483,647; -1 for an invalid drive. Drive C: is measured where the current
+// directory lies.
 std::int64_t DosDiskFree(int drive);
+// The same for the drive of a DOS name, measured on the host file system that holds it
+// (or would hold it: its nearest existing directory); -1 for an invalid drive.
+std::int64_t DosDiskFreeAt(std::string_view dosName);
 
 int DosCurrentDrive();                            // 0-based: 2 for C:
 std::string DosGetDir(int drive);                 // "C:\home\ann" (0 = current drive)
@@ -84,5 +90,12 @@ std::string HostPath(std::string_view dosName);
 
 // Reads and clears the pending error code.
 int DosIoResult();
+// True while an error is pending; does not clear it.
+bool DosErrorPending();
+
+// For benchmarks only (the program never calls it): closing, renaming and the disk reset
+// skip the commit to disk, so that the program's own work can be timed apart from the
+// disk's.
+void DosSkipCommitsForBench(bool skip);
 
 void ResetDosForTest();

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The database at start-up: created in an empty directory, a missing directory's box,
+# and a read-only file's box.
+source "$(dirname "$0")/lib.sh" "$1"
+
+# 1. An empty directory: PARTFILE.DB is created empty, F10 ends with exit code 0.
+e2e_start
+for ((i = 0; i < 100; i++)); do
+    [ -e "$WORK/PARTFILE.DB" ] && break
+    if e2e_screen | grep -qF "terminal is not supported yet"; then
+        echo "skipped: the program has no terminal yet"
+        exit 0
+    fi
+    sleep 0.05
+done
+[ -e "$WORK/PARTFILE.DB" ] || fail "PARTFILE.DB was not created"
+sleep 0.3
+expect_no_screen "Error"
+e2e_keys F10
+expect_eq "$(e2e_exit_code)" 0 "exit code after F10"
+expect_eq "$(stat -c %s "$WORK/PARTFILE.DB")" 0 "size of the new database"
+
+# 2. A missing directory: "Path NOT Found" with Abort and Retry; A ends with exit code 0.
+e2e_run "missing/stock"
+e2e_wait "Path NOT Found"
+expect_screen "Abort"
+expect_screen "Retry"
+expect_screen "BRANTOK"
+e2e_keys a
+expect_eq "$(e2e_exit_code)" 0 "exit code after Abort"
+[ -e "$WORK/missing" ] && fail "the missing directory was made"
+e2e_wait_gone "Path NOT Found"
+
+# 3. A file the user may not write: "File Access Denied" with Abort only, file untouched.
+# Root is not stopped by permission bits, so then the program runs as nobody.
+prefix=""
+if [ "$(id -u)" = 0 ]; then
+    if command -v setpriv >/dev/null && setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
+        prefix="setpriv --reuid=65534 --regid=65534 --clear-groups "
+        chmod 755 "$WORK"
+    else
+        prefix="skip"
+    fi
+fi
+if [ "$prefix" != "skip" ]; then
+    printf 'some bytes that must stay as they are' > "$WORK/LOCKED.DB"
+    chmod 444 "$WORK/LOCKED.DB"
+    before="$(md5sum < "$WORK/LOCKED.DB")"
+    rm -f "$WORK/exit-code"
+    t send-keys -t e2e "$prefix\"$BRANTOK\" locked; echo \$? > \"$WORK/exit-code\"" Enter
+    e2e_wait "File Access Denied"
+    expect_screen "Abort"
+    expect_no_screen "Retry"
+    e2e_keys r
+    sleep 0.2
+    expect_screen "File Access Denied"
+    e2e_keys a
+    expect_eq "$(e2e_exit_code)" 0 "exit code after Abort on a read-only file"
+    expect_eq "$(md5sum < "$WORK/LOCKED.DB")" "$before" "the read-only file"
+fi
+
+e2e_pass

@@ -1,0 +1,82 @@
+#pragma once
+// Database fixtures for tests: parts made from values, database files written from
+// records byte for byte and read back, generated stock lists, the start-up's opening
+// and loading in one call, ends of the program caught, and file faults injected.
+
+#include "database/part_record.h"
+#include "platform/platform.h"
+#include "shell/startup.h"
+#include "support/headless.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// A part as the Edit / Add form stores it: every text upper-cased and blank-padded to
+// its field's full width (so PartNumber is always 16 characters).
+struct PartValues {
+    std::string number{};
+    std::string description{};
+    std::string supplier1{};
+    std::string supplier2{};
+    std::string comment{};
+    double cost = 0;
+    double price = 0;
+    int qty = 0;
+    int minQty = 1;
+    std::string lastModified = " 1-Mar-2026";
+    std::string location{};
+};
+PartRecord MakePart(const PartValues& values);
+PartRecord MakePart(const std::string& number);
+
+// A part number as stored: upper case, blank-padded to 16.
+std::string StoredNumber(const std::string& number);
+
+// Database files on the host, 115 bytes per record, nothing else.
+void WriteDatabase(const std::string& hostPath, const std::vector<PartRecord>& records);
+std::vector<PartRecord> ReadDatabase(const std::string& hostPath);   // whole records only
+std::string FileBytes(const std::string& hostPath);                  // "" when missing
+void WriteFileBytes(const std::string& hostPath, const std::string& bytes);
+
+// n parts with distinct numbers "P00001".."Pnnnnn" in a shuffled (fixed) order, with
+// varied fields; every `deletedEvery`-th one (0: none) marked deleted.
+std::vector<PartRecord> GeneratedParts(int n, int deletedEvery = 0);
+void FillDatabase(const std::string& hostPath, int n, int deletedEvery = 0);
+
+// Start-up up to the EDIT screen, as the program runs it: the screen toolkit, the index
+// block, text mode, OpenDatabase(argument) and LoadIndex(true). Fails the test (with the
+// screen) when the program ends on the way.
+void OpenAndLoad(HeadlessConsole& console, const std::string& argument = "");
+
+// Runs `body` as the program runs its steps: an end of the program (EndProgram,
+// RunTimeError) is caught, ExitHandler runs when installed, and the end is returned.
+// {-1, false} when the body returned without ending the program.
+ProgramResult RunUntilEnd(const std::function<void()>& body);
+
+// File faults: the nth (1-based) operation of kind `op` from now on fails once with
+// `code`. Installs itself as the console's fileFault; FileOpsSeen counts what was seen.
+void FailOnce(HeadlessConsole& console, FileOp op, int nth, int code);
+// Counts every operation from now on and injects nothing.
+void CountFileOps(HeadlessConsole& console);
+int FileOpsSeen(FileOp op);
+bool FaultFired();
+
+// The screen as it stood at a moment: boxes that wait for a key are read this way.
+struct ScreenShot {
+    std::uint16_t cells[80 * 25];
+    std::string Text(int column, int row, int length) const;   // UTF-8 glyphs
+    std::string Row(int row) const { return Text(1, row, 80); }
+    std::uint8_t Attr(int column, int row) const;
+    std::uint8_t Char(int column, int row) const;
+};
+// From now on the screen is recorded each time the program reads a key byte; also
+// records the screen when the program sounds the bell or starts a tone.
+void RecordScreensAtKeyReads(HeadlessConsole& console);
+const std::vector<ScreenShot>& ScreensAtKeyReads();
+// Runs `action` when the program next reads a key byte (before the key is taken): a
+// directory made while an error box waits, for example.
+void BeforeNextKeyRead(std::function<void()> action);
+// The last recorded screen on which `text` appears; fails the test when none has it.
+ScreenShot ScreenShowing(const std::string& text);
+bool AnyScreenShowed(const std::string& text);
