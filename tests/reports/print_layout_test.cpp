@@ -47,7 +47,7 @@ TEST(PrintLayout, PageLineHeadingAndRule) {
 
 TEST(PrintLayout, PartLineColumnsStandUnderTheirHeadings) {
     HeadlessConsole console;
-    const PartRecord part = MakePart("G-050", "Gear 40 teeth", 12.5, 29.99, 3, 1, "15-Jan-2026", "D4",
+    const PartRecord part = Part("G-050", "Gear 40 teeth", 12.5, 29.99, 3, 1, "15-Jan-2026", "D4",
                                      "GEARWORKS", "ACME", "BRASS");
     const std::string line = PartLine(part);
     ASSERT_EQ(line.size(), 127u);
@@ -69,13 +69,13 @@ TEST(PrintLayout, PartLineColumnsStandUnderTheirHeadings) {
 TEST(PrintLayout, PartLineEdgeValues) {
     HeadlessConsole console;
     // A part marked deleted ends at column 119.
-    PartRecord deleted = MakePart("N-150", "Nut", 0.04, 0.12, 3, 10, "<D>");
+    PartRecord deleted = Part("N-150", "Nut", 0.04, 0.12, 3, 10, "<D>");
     EXPECT_EQ(PartLine(deleted).size(), 119u);
     EXPECT_EQ(PartLine(deleted).substr(116), "<D>");
 
     // The editor's largest values fill their columns; wider ones (from a file made
     // elsewhere) take 8 characters for money and are cut to 4 for quantities.
-    PartRecord wide = MakePart("X", "", 9999.99, 99999.99, 9999, -32768, " 1-Mar-2026");
+    PartRecord wide = Part("X", "", 9999.99, 99999.99, 9999, -32768, " 1-Mar-2026");
     std::string line = PartLine(wide);
     EXPECT_EQ(line.substr(43, 7), "9999.99");
     EXPECT_EQ(line.substr(51, 8), "99999.99");
@@ -84,12 +84,12 @@ TEST(PrintLayout, PartLineEdgeValues) {
     EXPECT_EQ(line.size(), 128u);
 
     // Rounded to two decimals.
-    PartRecord rounded = MakePart("R", "", 0.125, 2.999, 0, 0);
+    PartRecord rounded = Part("R", "", 0.125, 2.999, 0, 0);
     line = PartLine(rounded);
     EXPECT_EQ(line.substr(51, 7), "   3.00");
 
     // Texts shorter than their fields (a file from elsewhere) keep the columns.
-    PartRecord shortTexts = MakePart("S", "D", 1, 1, 1, 1);
+    PartRecord shortTexts = Part("S", "D", 1, 1, 1, 1);
     shortTexts.PartNumber.Assign("S");
     shortTexts.Description.Assign("D");
     shortTexts.Comment.Assign("");
@@ -118,10 +118,10 @@ TEST(PrintLayout, TotalsPageLinesBreakWithLfAlone) {
 TEST(PrintLayout, TotalsCountDeletedPartsAndAddTheRestInTheMoneyType) {
     HeadlessConsole console;
     ReportTotals t;
-    AddToReportTotals(t, MakePart("A", "", 12.5, 20, 3, 1));            // 37.50 and 60.00
-    AddToReportTotals(t, MakePart("B", "", 5, 5, 0, 1));                // quantity 0 adds nothing
-    AddToReportTotals(t, MakePart("C", "", 100, 100, 7, 1, "<D>"));     // deleted: counted only
-    PartRecord marked = MakePart("D", "", 100, 100, 7, 1);
+    AddToReportTotals(t, Part("A", "", 12.5, 20, 3, 1));            // 37.50 and 60.00
+    AddToReportTotals(t, Part("B", "", 5, 5, 0, 1));                // quantity 0 adds nothing
+    AddToReportTotals(t, Part("C", "", 100, 100, 7, 1, "<D>"));     // deleted: counted only
+    PartRecord marked = Part("D", "", 100, 100, 7, 1);
     marked.LastModified.Assign("<D>XYZ");                               // begins with the mark
     AddToReportTotals(t, marked);
     EXPECT_EQ(t.partsToCleanUp, 2);
@@ -131,7 +131,7 @@ TEST(PrintLayout, TotalsCountDeletedPartsAndAddTheRestInTheMoneyType) {
     // Each running sum is a Real48: adding 0.1 ten times gives the Real48 sums' result,
     // which shows as 1.00.
     ReportTotals tenths;
-    for (int i = 0; i < 10; ++i) AddToReportTotals(tenths, MakePart("T", "", 0.1, 0.1, 1, 1));
+    for (int i = 0; i < 10; ++i) AddToReportTotals(tenths, Part("T", "", 0.1, 0.1, 1, 1));
     Real48 expected;
     for (int i = 0; i < 10; ++i) expected = Real48::From(expected.Value() + Real48::From(0.1).Value());
     EXPECT_EQ(tenths.costOfStock, expected);

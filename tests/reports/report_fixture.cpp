@@ -1,7 +1,5 @@
 #include "report_fixture.h"
 
-#include "database/open_database.h"
-#include "database/part_index.h"
 #include "support/golden.h"
 
 #include <gtest/gtest.h>
@@ -41,58 +39,38 @@ std::uint8_t RecordingRead() {
     return b;
 }
 
-template <int N>
-void Put(ShortText<N>& field, const std::string& text) {
-    std::string padded = text;
-    for (char& c : padded)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    padded.resize(N, ' ');
-    field.Assign(padded);
-}
-
 }  // namespace
 
-PartRecord MakePart(const std::string& number, const std::string& description, double cost,
-                    double price, int qty, int minQty, const std::string& lastModified,
-                    const std::string& location, const std::string& supplier1,
-                    const std::string& supplier2, const std::string& comment) {
-    PartRecord r;
-    Put(r.PartNumber, number);
-    Put(r.Description, description);
-    Put(r.Location, location);
-    Put(r.Supplier1, supplier1);
-    Put(r.Supplier2, supplier2);
-    Put(r.Comment, comment);
-    r.Cost = Real48::From(cost);
-    r.Price = Real48::From(price);
-    r.Qty = static_cast<std::int16_t>(qty);
-    r.MinQty = static_cast<std::int16_t>(minQty);
-    r.LastModified.Assign(lastModified);
-    return r;
+PartRecord Part(const std::string& number, const std::string& description, double cost, double price,
+                int qty, int minQty, const std::string& lastModified, const std::string& location,
+                const std::string& supplier1, const std::string& supplier2, const std::string& comment) {
+    return MakePart(PartValues{.number = number,
+                               .description = description,
+                               .supplier1 = supplier1,
+                               .supplier2 = supplier2,
+                               .comment = comment,
+                               .cost = cost,
+                               .price = price,
+                               .qty = qty,
+                               .minQty = minQty,
+                               .lastModified = lastModified,
+                               .location = location});
 }
 
 void OpenFixtureDatabase(const std::vector<PartRecord>& parts, const std::string& hostFile,
                          const std::string& argument) {
-    {
-        std::ofstream out(hostFile, std::ios::binary | std::ios::trunc);
-        for (const PartRecord& p : parts) {
-            const RecordBytes bytes = EncodeRecord(p);
-            out.write(reinterpret_cast<const char*>(bytes.data()), PartRecordSize);
-        }
-    }
-    ReservePartIndex();
-    OpenDatabase(argument);
-    LoadIndex(false);
+    WriteDatabase(hostFile, parts);
+    OpenAndLoad(*HeadlessConsole::Active, argument);
 }
 
 std::vector<PartRecord> SmallFixture() {
     return {
-        MakePart("W-200", "Washer 6mm", 0.05, 0.15, 500, 100, " 1-Mar-2026", "B12", "ACME", "", "BOX OF 500"),
-        MakePart("B-100", "Bolt M6x20", 0.25, 0.60, 120, 50, "28-Feb-2026", "A1", "ACME", "BOLTCO", ""),
-        MakePart("S-300", "Big spring 10mm", 1.10, 2.75, 0, 5, " 1-Mar-2026", "C3", "SPRINGCO", "", "ORDER MORE"),
-        MakePart("N-150", "Nut M6", 0.04, 0.12, 3, 10, "<D>", "A2", "BOLTCO", "ACME", "DISCONTINUED"),
-        MakePart("G-050", "Gear 40 teeth", 12.5, 29.99, 3, 1, "15-Jan-2026", "D4", "GEARWORKS", "ACME", "BRASS"),
-        MakePart("P-999", "Pulley 80mm", 9999.99, 9999.99, 9999, 9999, " 5-Jan-2026", "ZZ999", "ACME", "", "LARGEST VALUES"),
+        Part("W-200", "Washer 6mm", 0.05, 0.15, 500, 100, " 1-Mar-2026", "B12", "ACME", "", "BOX OF 500"),
+        Part("B-100", "Bolt M6x20", 0.25, 0.60, 120, 50, "28-Feb-2026", "A1", "ACME", "BOLTCO", ""),
+        Part("S-300", "Big spring 10mm", 1.10, 2.75, 0, 5, " 1-Mar-2026", "C3", "SPRINGCO", "", "ORDER MORE"),
+        Part("N-150", "Nut M6", 0.04, 0.12, 3, 10, "<D>", "A2", "BOLTCO", "ACME", "DISCONTINUED"),
+        Part("G-050", "Gear 40 teeth", 12.5, 29.99, 3, 1, "15-Jan-2026", "D4", "GEARWORKS", "ACME", "BRASS"),
+        Part("P-999", "Pulley 80mm", 9999.99, 9999.99, 9999, 9999, " 5-Jan-2026", "ZZ999", "ACME", "", "LARGEST VALUES"),
     };
 }
 
@@ -101,16 +79,9 @@ std::vector<PartRecord> NumberedParts(int n) {
     for (int i = 1; i <= n; ++i) {
         char number[16];
         std::snprintf(number, sizeof number, "P%04d", i);
-        parts.push_back(MakePart(number, "Part " + std::to_string(i), i * 0.5, i * 1.25, i % 7, 3));
+        parts.push_back(Part(number, "Part " + std::to_string(i), i * 0.5, i * 1.25, i % 7, 3));
     }
     return parts;
-}
-
-std::string ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 void ExpectBytesMatchGolden(const std::string& bytes, const std::string& name) {

@@ -3,21 +3,21 @@
 // run produced.
 
 #include "database/part_record.h"
+#include "support/database_fixture.h"
 #include "support/headless.h"
 
 #include <string>
 #include <vector>
 
-// A part as the Edit / Add form stores it: texts in capitals, blank-padded to their
-// full widths; LastModified as given ("<D>" marks it deleted).
-PartRecord MakePart(const std::string& number, const std::string& description, double cost,
+// A part as the Edit / Add form stores it (MakePart of the shared fixture), with the
+// fields a report shows given in the order of its columns; "<D>" marks it deleted.
+PartRecord Part(const std::string& number, const std::string& description, double cost,
                     double price, int qty, int minQty, const std::string& lastModified = " 1-Mar-2026",
                     const std::string& location = "A1", const std::string& supplier1 = "ACME",
                     const std::string& supplier2 = "BOLTCO", const std::string& comment = "");
 
 // Writes the records to hostFile (PARTFILE.DB in the current directory unless told),
-// opens the database named by `argument` as the program does at start-up and loads the
-// index.
+// and runs the start-up up to the EDIT screen with the database named by `argument`.
 void OpenFixtureDatabase(const std::vector<PartRecord>& parts, const std::string& hostFile = "PARTFILE.DB",
                          const std::string& argument = "");
 
@@ -27,7 +27,8 @@ std::vector<PartRecord> SmallFixture();
 // n parts P0001 ... with simple figures.
 std::vector<PartRecord> NumberedParts(int n);
 
-std::string ReadFileBytes(const std::string& path);
+// The bytes of a host file ("" when it is missing).
+inline std::string ReadFileBytes(const std::string& path) { return FileBytes(path); }
 // Compares bytes with tests/golden/<name>; BRANTOK_UPDATE_GOLDEN=1 writes the file.
 void ExpectBytesMatchGolden(const std::string& bytes, const std::string& name);
 

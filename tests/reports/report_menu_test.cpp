@@ -77,10 +77,9 @@ TEST(ReportMenu, SelectionWrapsAndLettersOnlyRing) {
     TypeForWait(t.console, {Up, Down, Down, "x", Down, Down, Down, Home, F10});
     ShowReportMenu();
     const std::vector<int> expected = {11, 17, 11, 14, 14, 15, 16, 17, 17};
-    ASSERT_EQ(ScreensAtReads().size(), expected.size() + 1) << "the letter is waited past";
+    ASSERT_EQ(ScreensAtReads().size(), expected.size());
     std::vector<int> seen;
-    for (std::size_t i = 0; i < ScreensAtReads().size(); ++i)
-        if (i != 4) seen.push_back(HighlightedRow(i, 22, 59, MenuRows));
+    for (std::size_t i = 0; i < ScreensAtReads().size(); ++i) seen.push_back(HighlightedRow(i, 22, 59, MenuRows));
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(t.console.bells, 1);
 }
