@@ -4,6 +4,7 @@
 #include "database/open_database.h"
 #include "database/part_index.h"
 #include "database/part_record.h"
+#include "editor/edit_form.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/printer.h"
@@ -41,5 +42,6 @@ void ResetProgramState() {
     ResetPartIndexForTest();
     ResetOpenDatabaseForTest();
     ResetPrinterForTest();
+    ResetEditFormForTest();
     LastIoResult = 0;
 }

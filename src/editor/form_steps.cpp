@@ -1,0 +1,288 @@
+#include "editor/form_steps.h"
+
+#include "database/open_database.h"
+#include "database/part_index.h"
+#include "database/save_part.h"
+#include "editor/edit_form.h"
+#include "editor/form_layout.h"
+#include "editor/number_entry.h"
+#include "help/help_screens.h"
+#include "platform/console.h"
+#include "screen/field_editor.h"
+#include "screen/keys.h"
+#include "screen/text.h"
+#include "screen/windows.h"
+#include "shell/error_boxes.h"
+
+#include <string>
+
+FormStepId FormStep = StepNewEntry;
+PartRecord FormSnapshot;
+std::int16_t FormPosition = 0;
+std::int16_t FormHighlight = 0;
+bool KeepEntry = false;
+bool FormNoPrompt = false;
+
+void ResetEditFormForTest() {
+    FormStep = StepNewEntry;
+    FormSnapshot = PartRecord{};
+    FormPosition = 0;
+    FormHighlight = 0;
+    KeepEntry = false;
+    FormNoPrompt = false;
+}
+
+namespace {
+
+bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+bool PartNumberBlank() { return IsBlank(CurrentPart.PartNumber.Str()); }
+
+// A field's text as the editor gets it: exactly its width, and bytes the console would
+// act on (only a record from other software holds them) shown as '?'.
+std::string TextForEditing(std::string text, int width) {
+    text.resize(static_cast<std::size_t>(width), ' ');
+    for (char& c : text)
+        if (c == 7 || c == 8 || c == 10 || c == 13) c = '?';
+    return text;
+}
+
+// Edits a text field in the highlighted bar on its row. What the user changed is stored
+// upper-cased at the field's full width (a part number also left-aligned); a field left
+// exactly as it was shown keeps its stored text.
+template <int N>
+KeyCode EditTextField(ShortText<N>& field, int row, bool leftAlign) {
+    const std::string shown = TextForEditing(field.Str(), N);
+    std::string text = shown;
+    ConGotoXY(ValueColumn, row);
+    ConSetAttr(EditAttr);
+    const KeyCode key = EditField(text, N, false);
+    if (text != shown) {
+        if (leftAlign) LeftAlign(text);
+        UpperCase(text);
+        field.Assign(text);
+    }
+    ConSetAttr(ValueAttr);
+    std::string stored = field.Str();
+    stored.resize(N, ' ');
+    WriteRecordText(stored, ValueColumn, row);
+    return key;
+}
+
+// The next step after a field step, chosen by the key that ended the entry.
+FormStepId MoveByKey(KeyCode key, FormStepId step) {
+    switch (key) {
+        case KeyEnter:
+        case KeyDown:
+        case KeyPgDn:
+            return static_cast<FormStepId>(step + 1);
+        case KeyUp:
+            return static_cast<FormStepId>(step - 1);
+        case KeyPgUp:
+            return StepPartNumber;
+        case KeyF1:
+            return StepNewEntry;
+        case KeyF3:
+            return StepSave;
+        case KeyF5:
+            return StepDelete;
+        case KeyF9:
+            ShowEditHelp();
+            return step;
+        case KeyF10:
+            return StepReturn;
+        default:
+            return step;
+    }
+}
+
+void DoStepPartNumber() {
+    if (PartNumberBlank()) HideSaveEntry();
+    const KeyCode key = EditTextField(CurrentPart.PartNumber, 7, true);
+    switch (key) {
+        case KeyEnter:
+        case KeyDown:
+        case KeyPgDn:
+            if (!PartNumberBlank()) {
+                ShowSaveEntry();
+                FormStep = StepDescription;
+            }
+            break;
+        case KeyUp:
+        case KeyPgUp:
+            break;
+        default:
+            FormStep = MoveByKey(key, StepPartNumber);
+            break;
+    }
+}
+
+void DoTextStep() {
+    const int row = 7 + FormStep;
+    KeyCode key = 0;
+    switch (FormStep) {
+        case StepDescription: key = EditTextField(CurrentPart.Description, row, false); break;
+        case StepSupplier1: key = EditTextField(CurrentPart.Supplier1, row, false); break;
+        case StepSupplier2: key = EditTextField(CurrentPart.Supplier2, row, false); break;
+        case StepComment: key = EditTextField(CurrentPart.Comment, row, false); break;
+        default: key = EditTextField(CurrentPart.Location, row, false); break;
+    }
+    FormStep = MoveByKey(key, FormStep);
+}
+
+void DoNumberStep() {
+    KeyCode key = 0;
+    switch (FormStep) {
+        case StepMinQty: key = EnterMinQty(); break;
+        case StepQty: key = EnterQty(); break;
+        case StepCost: key = EnterCost(); break;
+        default: key = EnterPrice(); break;
+    }
+    FormStep = MoveByKey(key, FormStep);
+}
+
+void SaveWithMark(const char* mark) {
+    CurrentPart.LastModified.Assign(mark);
+    FormHighlight = SavePart(FormPosition);
+}
+
+void DoStepSave() {
+    if (PartNumberBlank()) {
+        ShowError("Can NOT Save This Item ???", 15);
+        FormStep = StepPartNumber;
+        return;
+    }
+    if (!FormUnchanged()) SaveWithMark(SaveDate.c_str());
+    FormStep = StepNewEntry;
+}
+
+void DoStepNewEntry() {
+    HideSaveEntry();
+    if (!KeepEntry) {
+        ClearForm();
+        FormSnapshot = CurrentPart;
+        BlankValueArea();
+    }
+    KeepEntry = false;
+    FormNoPrompt = false;
+
+    std::string text = TextForEditing(CurrentPart.PartNumber.Str(), 16);
+    ConGotoXY(ValueColumn, 7);
+    ConSetAttr(EditAttr);
+    const KeyCode key = EditField(text, 16, false);
+    UpperCase(text);
+    LeftAlign(text);
+    CurrentPart.PartNumber.Assign(text);
+    ConSetAttr(ValueAttr);
+    WriteRecordText(text, ValueColumn, 7);
+
+    switch (key) {
+        case KeyEnter:
+        case KeyDown:
+        case KeyUp:
+        case KeyPgUp:
+        case KeyPgDn:
+            if (PartNumberBlank()) break;
+            ShowSaveEntry();
+            if (FindPart(text, FormPosition)) {
+                FormSnapshot = CurrentPart;
+                ShowFormValues();
+                FormStep = StepQty;
+            } else {
+                FormPosition = PartCount;
+                FormStep = StepDescription;
+            }
+            break;
+        case KeyF3:
+            ShowError("Can NOT Save This Item !!!", 15);
+            KeepEntry = true;
+            break;
+        case KeyF5:
+            ShowError(" Can NOT Delete This Item ??? ", 15);
+            break;
+        case KeyF9:
+            ShowEditHelp();
+            break;
+        case KeyF10:
+            FormNoPrompt = true;
+            FormStep = StepReturn;
+            break;
+        default:
+            break;
+    }
+}
+
+void DoStepDelete() {
+    // A part number of blanks stands for no part at all and is never stored.
+    if (PartNumberBlank()) {
+        ShowError(" Can NOT Delete This Item ??? ", 15);
+        FormStep = StepPartNumber;
+        return;
+    }
+    ConSetAttr(EditAttr);
+    WriteAt(" Delete this Partnumber ?", 19, 21);
+    const bool keep = AskYesNo('N');
+    if (!keep) {
+        SaveWithMark(DeletedMark);
+        FormStep = StepNewEntry;
+    } else {
+        FormStep = StepPartNumber;
+    }
+    ConSetAttr(ValueAttr);
+    ConGotoXY(19, 21);
+    ConClrEol();
+}
+
+void DoStepReturn() {
+    if (!FormNoPrompt && !PartNumberBlank() && !FormUnchanged()) {
+        ConSetAttr(EditAttr);
+        WriteAt(" Save This Item ? ", 19, 20);
+        if (AskYesNo('Y')) {
+            SaveWithMark(SaveDate.c_str());
+        } else {
+            ConWindow(21, 15, 60, 17);
+            ConSetAttr(0x04);
+            ConClrScr();
+            SetCursorShape(CursorHidden);
+            DrawFrame(21, 15, 60, 17);
+            WriteAt(Justify("Part Number and Data NOT Saved", 38, 'C'), 2, 2);
+            ErrorBuzz();
+        }
+    }
+    SetCursorShape(CursorHidden);
+    CloseWindow();
+}
+
+}  // namespace
+
+bool FormUnchanged() {
+    const PartRecord& a = CurrentPart;
+    const PartRecord& b = FormSnapshot;
+    return a.PartNumber.Str() == b.PartNumber.Str() && a.Description.Str() == b.Description.Str() &&
+           a.Supplier1.Str() == b.Supplier1.Str() && a.Supplier2.Str() == b.Supplier2.Str() &&
+           a.Comment.Str() == b.Comment.Str() && a.Location.Str() == b.Location.Str() &&
+           a.Qty == b.Qty && a.MinQty == b.MinQty && a.Cost.Value() == b.Cost.Value() &&
+           a.Price.Value() == b.Price.Value();
+}
+
+void RunFormSteps() {
+    for (;;) {
+        ConTextBackground(Blue);
+        switch (FormStep) {
+            case StepPartNumber: DoStepPartNumber(); break;
+            case StepDescription:
+            case StepSupplier1:
+            case StepSupplier2:
+            case StepComment:
+            case StepLocation: DoTextStep(); break;
+            case StepMinQty:
+            case StepQty:
+            case StepCost:
+            case StepPrice: DoNumberStep(); break;
+            case StepSave: DoStepSave(); break;
+            case StepNewEntry: DoStepNewEntry(); break;
+            case StepDelete: DoStepDelete(); break;
+            case StepReturn: DoStepReturn(); return;
+        }
+    }
+}
