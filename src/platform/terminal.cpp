@@ -1,10 +1,272 @@
 #include "platform/terminal.h"
 
-// Not yet built: the real terminal.
+#include "platform/cell_style.h"
+#include "platform/console.h"
+#include "platform/key_decoder.h"
+#include "platform/platform.h"
+#include "platform/screen_painter.h"
+#include "platform/tty.h"
 
-bool StartTerminal(std::string& error) {
-    error = "brantok: the terminal is not supported yet";
-    return false;
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <langinfo.h>
+#include <poll.h>
+#include <strings.h>
+#include <unistd.h>
+
+namespace {
+
+struct TerminalState {
+    bool active = false;
+    PaintStyle style;
+    ShownScreen shown;
+    std::string picture;            // the bytes of one picture, reused
+    int cols = ScreenCols, rows = ScreenRows;
+    int noticeCols = 0, noticeRows = 0;   // the size the too-small notice was shown for
+    KeyDecoder decoder;
+    std::string keys;               // PC key bytes decoded and not yet read
+    std::size_t keyPos = 0;
+    std::string input;              // raw bytes for TakeTerminalInput
+    std::uint64_t lastByteMs = 0;
+    unsigned escDelayMs = 30;
+};
+
+TerminalState term;
+
+std::uint64_t NowMs() {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void StopTerminal() {}
+bool CodesetIsUtf8(const char* codeset) {
+    return codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+}
+
+// Asks the C library what the user's locale is, and leaves the program's own locale as
+// it was (character classes matter to the program's text handling).
+bool LocaleIsUtf8() {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = current ? current : "C";
+    bool utf8 = false;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+        utf8 = CodesetIsUtf8(nl_langinfo(CODESET));
+    } else {
+        // The named locale is not installed: go by its name.
+        for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+            const char* v = std::getenv(name);
+            if (v == nullptr || *v == '\0') continue;
+            utf8 = strcasestr(v, "utf-8") != nullptr || strcasestr(v, "utf8") != nullptr;
+            break;
+        }
+    }
+    std::setlocale(LC_CTYPE, saved.c_str());
+    return utf8;
+}
+
+bool EnvIs(const char* name, const char* value) {
+    const char* v = std::getenv(name);
+    return v != nullptr && std::strcmp(v, value) == 0;
+}
+
+PaintStyle FindStyle() {
+    PaintStyle style;
+    style.utf8 = LocaleIsUtf8();
+    style.trueColour = EnvIs("COLORTERM", "truecolor") || EnvIs("COLORTERM", "24bit");
+    const char* termName = std::getenv("TERM");
+    style.linuxConsole =
+        TtyIsLinuxConsole() || (termName != nullptr && std::strncmp(termName, "linux", 5) == 0);
+    return style;
+}
+
+bool TooSmall() { return term.cols < ScreenCols || term.rows < ScreenRows; }
+
+void Present() {
+    if (!term.active) return;
+    if (TtyTakeRepaint()) {
+        TtySize(term.cols, term.rows);
+        ForgetShownScreen(term.shown);
+        term.noticeCols = term.noticeRows = 0;
+    }
+    if (TooSmall()) {
+        // The program goes on working on its cell memory; the screen comes back whole
+        // when the terminal is big enough.
+        if (term.noticeCols != term.cols || term.noticeRows != term.rows) {
+            term.noticeCols = term.cols;
+            term.noticeRows = term.rows;
+            TtyWrite("\x1B[0m\x1B[H\x1B[2J" + TooSmallNotice(term.cols, term.rows));
+            ForgetShownScreen(term.shown);
+        }
+        return;
+    }
+    term.picture.clear();
+    const ScreenPicture picture{ScreenBuffer, Console.curX, Console.curY, Console.cursorShape};
+    PaintScreen(term.shown, picture, term.style, term.picture);
+    if (!term.picture.empty()) TtyWrite(term.picture);
+}
+
+[[noreturn]] void TerminalLost() {
+    // The terminal has hung up: give back what can be given and end as a hang-up does.
+    TtyClose();
+    std::signal(SIGHUP, SIG_DFL);
+    std::raise(SIGHUP);
+    std::_Exit(129);
+}
+
+void Feed(const char* bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        DecodeKeyByte(term.decoder, static_cast<std::uint8_t>(bytes[i]), term.keys);
+    term.input.append(bytes, n);
+    if (term.input.size() > 64) term.input.erase(0, term.input.size() - 64);
+    term.lastByteMs = NowMs();
+}
+
+// Waits up to `timeoutMs` (-1: no limit) for terminal bytes or a repaint request, and
+// takes in whatever came.
+void WaitInput(int timeoutMs) {
+    pollfd fds[2] = {{TtyFd(), POLLIN, 0}, {TtyWakeFd(), POLLIN, 0}};
+    const int rc = ::poll(fds, 2, timeoutMs);
+    if (rc <= 0) return;   // timed out, or a signal
+    if (fds[1].revents & POLLIN) Present();
+    if (fds[0].revents & POLLIN) {
+        char buffer[256];
+        const ssize_t n = ::read(TtyFd(), buffer, sizeof buffer);
+        if (n > 0)
+            Feed(buffer, static_cast<std::size_t>(n));
+        else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+            TerminalLost();
+    } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        TerminalLost();
+    }
+}
+
+bool EscapeTimedOut() {
+    return KeyDecoderPending(term.decoder) && NowMs() - term.lastByteMs >= term.escDelayMs;
+}
+
+bool KeysWaiting() { return term.keyPos < term.keys.size(); }
+
+std::uint8_t TakeKey() {
+    const auto b = static_cast<std::uint8_t>(term.keys[term.keyPos++]);
+    if (term.keyPos == term.keys.size()) {
+        term.keys.clear();
+        term.keyPos = 0;
+    }
+    return b;
+}
+
+bool KeyPressed() {
+    if (KeysWaiting()) return true;
+    WaitInput(0);
+    if (!KeysWaiting() && EscapeTimedOut()) KeyDecoderTimeout(term.decoder, term.keys);
+    return KeysWaiting();
+}
+
+std::uint8_t ReadKeyByte() {
+    while (!KeysWaiting()) {
+        int timeout = -1;
+        if (KeyDecoderPending(term.decoder)) {
+            const std::uint64_t waited = NowMs() - term.lastByteMs;
+            if (waited >= term.escDelayMs) {
+                KeyDecoderTimeout(term.decoder, term.keys);
+                continue;
+            }
+            timeout = static_cast<int>(term.escDelayMs - waited);
+        }
+        WaitInput(timeout);
+    }
+    return TakeKey();
+}
+
+void Delay(unsigned ms) {
+    timespec until{};
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += ms / 1000;
+    until.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
+    if (until.tv_nsec >= 1000000000L) {
+        ++until.tv_sec;
+        until.tv_nsec -= 1000000000L;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
+// Without a Linux console's speaker the tone is silent; Delay still keeps its length.
+void SoundOn(unsigned hz) { TtySound(hz); }
+void SoundOff() { TtySound(0); }
+
+void Bell() { TtyWrite("\a"); }
+
+void GetDate(int& year, int& month, int& day) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    year = local.tm_year + 1900;
+    month = local.tm_mon + 1;
+    day = local.tm_mday;
+}
+
+}  // namespace
+
+std::string TerminalSetupBytes() { return "\x1B[?1049h\x1B[?7l"; }
+
+std::string TerminalRestoreBytes(bool linuxConsole) {
+    return std::string("\x1B[0m\x1B[?25h") + (linuxConsole ? "\x1B[?0c" : "\x1B[0 q") +
+           "\x1B[?7h\x1B[?1049l";
+}
+
+std::string TooSmallNotice(int cols, int rows) {
+    std::string text = "The terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
+                       "; brantok needs at least 80 x 25.";
+    if (cols < 1) cols = 1;
+    if (static_cast<int>(text.size()) > cols) text.resize(static_cast<std::size_t>(cols));
+    return text;
+}
+
+bool StartTerminal(std::string& error) {
+    if (term.active) return true;
+    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+        error = "brantok: standard input and output must be a terminal";
+        return false;
+    }
+    if (!TtyOpen(error)) return false;
+    term = TerminalState{};
+    term.style = FindStyle();
+    term.escDelayMs = EscDelayMs(std::getenv("ESCDELAY"));
+    if (!TtyRaw(error)) {
+        TtyClose();   // nothing has been written yet: the terminal is as it was
+        return false;
+    }
+    TtySetBytes(TerminalRestoreBytes(term.style.linuxConsole), TerminalSetupBytes());
+    TtyInstallSignals();
+    TtyWrite(TerminalSetupBytes());
+    TtySize(term.cols, term.rows);
+    term.active = true;
+    Platform = PlatformProcs{Present, KeyPressed, ReadKeyByte, NowMs, Delay, SoundOn,
+                             SoundOff, Bell, GetDate, nullptr};
+    return true;
+}
+
+void StopTerminal() {
+    if (!term.active) return;
+    term.active = false;
+    TtyClose();
+    UseNullPlatform();
+}
+
+std::string TakeTerminalInput() {
+    std::string taken;
+    taken.swap(term.input);
+    return taken;
+}
+
+void ResetTerminalForTest() {
+    StopTerminal();
+    term = TerminalState{};
+}

@@ -3,6 +3,10 @@
 // presented with only what changed, code page 437 as Unicode glyphs, PC colours,
 // cursor shapes, the alternate screen, resize and too-small notices, and the terminal
 // given back as it was on every end, signals and crashes included.
+//
+// The pieces: platform/key_decoder.h (terminal bytes to PC keys), platform/screen_painter.h
+// (the bytes of a picture), platform/cell_style.h (glyphs, colours, cursor looks),
+// platform/tty.h (the device, raw mode, signals).
 
 #include <string>
 
@@ -13,5 +17,21 @@
 bool StartTerminal(std::string& error);
 
 // Leaves the alternate screen, restores the cursor shape, visibility and the terminal
-// modes found at start. Safe to call more than once.
+// modes found at start, and puts the null platform back. Safe to call more than once.
 void StopTerminal();
+
+// The bytes read from the terminal since the last call (at most the last 64), for the
+// key viewer that shows what a key sends.
+std::string TakeTerminalInput();
+
+// What StartTerminal writes first: the alternate screen, no automatic wrap at the right
+// edge. Written again when the program continues after a stop.
+std::string TerminalSetupBytes();
+// What gives the terminal back: colours, a visible cursor of the terminal's own shape,
+// automatic wrap, the user's screen.
+std::string TerminalRestoreBytes(bool linuxConsole);
+// The one-line notice shown while the terminal is smaller than 80 x 25, cut to its width.
+std::string TooSmallNotice(int cols, int rows);
+
+// Stops the terminal if it runs and forgets its state. For tests.
+void ResetTerminalForTest();

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/printer.h"
+#include "platform/terminal.h"
 #include "screen/windows.h"
 #include "shell/error_boxes.h"
 #include "shell/exit.h"
@@ -34,6 +35,7 @@ ProgramResult RunProgram(const std::string& argument) {
 }
 
 void ResetProgramState() {
+    ResetTerminalForTest();
     ResetConsoleForTest();
     ResetScreenForTest();
     ResetDosForTest();

@@ -102,11 +102,98 @@ e2e_exit_code() {
     fail "the program did not end"
 }
 
-# The pid of the program running in the pane.
-e2e_pid() { pgrep -n -f "^$BRANTOK" ; }
+# The pid of the program running in the pane: the newest process below the pane's shell
+# that runs it (${1:-$BRANTOK}), so that tests running side by side never see each
+# other's programs.
+e2e_pid() {
+    local program="${1:-$BRANTOK}" queue pid children found=""
+    queue="$(t display -p -t e2e '#{pane_pid}')"
+    while [ -n "$queue" ]; do
+        set -- $queue
+        pid="$1"; shift; queue="$*"
+        children="$(pgrep -P "$pid" | tr '\n' ' ')"
+        queue="$queue $children"
+        queue="${queue# }"
+        if [ "$(tr '\0' ' ' </proc/"$pid"/cmdline 2>/dev/null | cut -d' ' -f1)" = "$program" ]; then
+            found="$pid"
+        fi
+    done
+    echo "$found"
+}
 
 expect_eq() { [ "$1" = "$2" ] || fail "${3:-value}: expected '$2', got '$1'"; }
 expect_screen() { e2e_screen | grep -qF -- "$1" || fail "screen does not show: $1"; }
 expect_no_screen() { ! e2e_screen | grep -qF -- "$1" || fail "screen still shows: $1"; }
 
 e2e_pass() { echo "1 passed, 0 failed: $E2E_NAME"; exit 0; }
+
+# A pane flag of tmux (alternate_on, cursor_flag, wrap_flag, ...) for the e2e pane.
+e2e_flag() { t display -p -t e2e "#{$1}"; }
+
+# Waits until a pane flag has the value, up to ${3:-10} seconds.
+e2e_wait_flag() {
+    local name="$1" value="$2" limit="${3:-10}" i
+    for ((i = 0; i < limit * 20; i++)); do
+        [ "$(e2e_flag "$name")" = "$value" ] && return 0
+        sleep 0.05
+    done
+    fail "timed out waiting for $name = $value (it is $(e2e_flag "$name"))"
+}
+
+# The modes of the pane's terminal, read from outside it: the words of `stty -a`
+# for echo, icanon, isig, ixon and icrnl, in that order ("-echo" when off).
+e2e_stty() {
+    local modes word out=""
+    modes="$(stty -a -F "$(e2e_flag pane_tty)" | tr ' ;\n' '\n\n\n')"
+    for word in echo icanon isig ixon icrnl; do
+        if grep -qx -- "$word" <<<"$modes"; then out="$out $word"; else out="$out -$word"; fi
+    done
+    echo "${out# }"
+}
+
+# Waits until the program runs in the pane with the terminal in raw mode and on the
+# alternate screen.
+e2e_wait_running() {
+    e2e_wait_flag alternate_on 1 "${1:-10}"
+    local i
+    for ((i = 0; i < 200; i++)); do
+        [ "$(e2e_stty)" = "-echo -icanon -isig -ixon -icrnl" ] && return 0
+        sleep 0.05
+    done
+    fail "the terminal is not in raw mode: $(e2e_stty)"
+}
+
+# Runs a program in the pane through a plain (non-interactive) shell, so that no job
+# control puts the terminal's modes right behind its back; when it has ended, the modes
+# it left are in $WORK/stty (as e2e_stty words) and its exit code in $WORK/exit-code.
+# e2e_run_checked [-p PROGRAM] ARGS...   (PROGRAM defaults to the one under test)
+e2e_run_checked() {
+    local program="$BRANTOK" command
+    if [ "${1:-}" = "-p" ]; then program="$2"; shift 2; fi
+    command="$(printf '%q' "$program")"
+    [ $# -gt 0 ] && command="$command$(printf ' %q' "$@")"
+    rm -f "$WORK/exit-code" "$WORK/stty"
+    cat > "$WORK/.run-checked.sh" <<EOS
+#!/bin/bash
+$command
+rc=\$?
+modes="\$(stty -a | tr ' ;' '\n\n')"
+for w in echo icanon isig ixon icrnl; do
+    if grep -qx -- "\$w" <<<"\$modes"; then printf '%s ' "\$w"; else printf -- '-%s ' "\$w"; fi
+done > $(printf '%q' "$WORK/stty")
+echo \$rc > $(printf '%q' "$WORK/exit-code")
+EOS
+    t send-keys -t e2e "bash $(printf '%q' "$WORK/.run-checked.sh")" Enter
+}
+
+# Checks that the terminal is as the shell had it: the user's screen (not the alternate
+# one), a visible cursor, wrapping at the right edge, and (after e2e_run_checked) echo,
+# line editing, signal keys, flow control and CR to LF on, as they were.
+expect_terminal_restored() {
+    e2e_wait_flag alternate_on 0
+    expect_eq "$(e2e_flag cursor_flag)" 1 "cursor visible"
+    expect_eq "$(e2e_flag wrap_flag)" 1 "automatic wrap"
+    if [ -e "$WORK/stty" ]; then
+        expect_eq "$(cat "$WORK/stty")" "echo icanon isig ixon icrnl " "terminal modes left"
+    fi
+}

@@ -1,0 +1,267 @@
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The PC bytes of an extended key.
+std::string Pc(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
+
+// Shows PC bytes readably in failure messages.
+std::string Show(const std::string& bytes) {
+    std::string s;
+    for (unsigned char b : bytes) s += std::to_string(b) + " ";
+    return s;
+}
+
+struct Case {
+    const char* what;
+    std::string sent;
+    std::string pc;
+};
+
+void ExpectAll(const std::vector<Case>& cases) {
+    for (const Case& c : cases)
+        EXPECT_EQ(Show(DecodeKeys(c.sent)), Show(c.pc)) << c.what;
+}
+
+TEST(KeyDecoder, TheFormsOfTheTerminalFamilies) {
+    ExpectAll({
+        // xterm, VTE, Konsole, tmux
+        {"F1 SS3", "\x1BOP", Pc(59)},
+        {"F2 SS3", "\x1BOQ", Pc(60)},
+        {"F3 SS3", "\x1BOR", Pc(61)},
+        {"F4 SS3", "\x1BOS", Pc(62)},
+        {"F5", "\x1B[15~", Pc(63)},
+        {"F6", "\x1B[17~", Pc(64)},
+        {"F7", "\x1B[18~", Pc(65)},
+        {"F8", "\x1B[19~", Pc(66)},
+        {"F9", "\x1B[20~", Pc(67)},
+        {"F10", "\x1B[21~", Pc(68)},
+        {"Up", "\x1B[A", Pc(72)},
+        {"Down", "\x1B[B", Pc(80)},
+        {"Right", "\x1B[C", Pc(77)},
+        {"Left", "\x1B[D", Pc(75)},
+        {"Up SS3", "\x1BOA", Pc(72)},
+        {"Down SS3", "\x1BOB", Pc(80)},
+        {"Right SS3", "\x1BOC", Pc(77)},
+        {"Left SS3", "\x1BOD", Pc(75)},
+        {"Home CSI H", "\x1B[H", Pc(71)},
+        {"End CSI F", "\x1B[F", Pc(79)},
+        {"Home SS3", "\x1BOH", Pc(71)},
+        {"End SS3", "\x1BOF", Pc(79)},
+        {"Home 1~", "\x1B[1~", Pc(71)},
+        {"End 4~", "\x1B[4~", Pc(79)},
+        {"Ins", "\x1B[2~", Pc(82)},
+        {"Del", "\x1B[3~", Pc(83)},
+        {"PgUp", "\x1B[5~", Pc(73)},
+        {"PgDn", "\x1B[6~", Pc(81)},
+        {"Ctrl-Left", "\x1B[1;5D", Pc(115)},
+        {"Ctrl-Right", "\x1B[1;5C", Pc(116)},
+        // Linux console
+        {"F1 linux", "\x1B[[A", Pc(59)},
+        {"F2 linux", "\x1B[[B", Pc(60)},
+        {"F3 linux", "\x1B[[C", Pc(61)},
+        {"F4 linux", "\x1B[[D", Pc(62)},
+        {"F5 linux", "\x1B[[E", Pc(63)},
+        // rxvt and PuTTY
+        {"F1 rxvt", "\x1B[11~", Pc(59)},
+        {"F2 rxvt", "\x1B[12~", Pc(60)},
+        {"F3 rxvt", "\x1B[13~", Pc(61)},
+        {"F4 rxvt", "\x1B[14~", Pc(62)},
+        {"Home rxvt", "\x1B[7~", Pc(71)},
+        {"End rxvt", "\x1B[8~", Pc(79)},
+        {"Ctrl-Left rxvt", "\x1BOd", Pc(115)},
+        {"Ctrl-Right rxvt", "\x1BOc", Pc(116)},
+        {"Shift-Up rxvt", "\x1B[a", Pc(72)},
+        {"Ctrl-Home rxvt", "\x1B[7^", Pc(119)},
+        {"Ctrl-End rxvt", "\x1B[8^", Pc(117)},
+        {"Ctrl-PgDn rxvt", "\x1B[6^", Pc(118)},
+        {"Ctrl-F1 rxvt", "\x1B[11^", Pc(94)},
+        {"Shift-Ins rxvt", "\x1B[2$", Pc(82)},
+        {"Shift-F3 rxvt/linux", "\x1B[25~", Pc(86)},
+        {"Shift-F10 rxvt/linux", "\x1B[34~", Pc(93)},
+        // Shift-Tab
+        {"Shift-Tab", "\x1B[Z", Pc(15)},
+    });
+}
+
+TEST(KeyDecoder, ModifiersGiveThePcVariants) {
+    ExpectAll({
+        {"Shift-F1", "\x1B[1;2P", Pc(84)},
+        {"Ctrl-F1", "\x1B[1;5P", Pc(94)},
+        {"Alt-F1", "\x1B[1;3P", Pc(104)},
+        {"Shift-F4", "\x1B[1;2S", Pc(87)},
+        {"Shift-F5", "\x1B[15;2~", Pc(88)},
+        {"Ctrl-F10", "\x1B[21;5~", Pc(103)},
+        {"Alt-F10", "\x1B[21;3~", Pc(113)},
+        {"Ctrl-F1, older SS3 form", "\x1BO5P", Pc(94)},
+        {"Ctrl-F1, SS3 1;m form", "\x1BO1;5P", Pc(94)},
+        {"Ctrl-Left, older CSI m form", "\x1B[5D", Pc(115)},
+        {"Ctrl-Home", "\x1B[1;5H", Pc(119)},
+        {"Ctrl-End", "\x1B[1;5F", Pc(117)},
+        {"Ctrl-PgDn", "\x1B[6;5~", Pc(118)},
+        {"Ctrl-Home 1~", "\x1B[1;5~", Pc(119)},
+        {"Shift-Up is Up", "\x1B[1;2A", Pc(72)},
+        {"Shift-Del is Del", "\x1B[3;2~", Pc(83)},
+        {"Ctrl wins over Shift", "\x1B[1;6C", Pc(116)},
+        {"Alt wins over Ctrl", "\x1B[1;7P", Pc(104)},
+        {"Meta counts as Alt", "\x1B[1;9P", Pc(104)},
+        {"Esc before a sequence is Alt", "\x1B\x1BOP", Pc(104)},
+        // Keys whose PC scan code is above 127 give nothing.
+        {"Ctrl-PgUp", "\x1B[5;5~", ""},
+        {"Ctrl-Up", "\x1B[1;5A", ""},
+        {"Alt-Left", "\x1B[1;3D", ""},
+        {"Ctrl-Del", "\x1B[3;5~", ""},
+        {"Alt-Up after Esc", "\x1B\x1B[A", ""},
+        {"F11", "\x1B[23~", ""},
+        {"F12", "\x1B[24~", ""},
+        {"Ctrl-F12", "\x1B[24;5~", ""},
+        {"Ctrl-PgUp rxvt", "\x1B[5^", ""},
+    });
+}
+
+TEST(KeyDecoder, AltLettersAndDigitsFollowThePcScanCodes) {
+    ExpectAll({
+        {"Alt-Q", "\x1Bq", Pc(16)},
+        {"Alt-P", "\x1Bp", Pc(25)},
+        {"Alt-A", "\x1B" "a", Pc(30)},
+        {"Alt-L", "\x1Bl", Pc(38)},
+        {"Alt-Z", "\x1Bz", Pc(44)},
+        {"Alt-X", "\x1Bx", Pc(45)},
+        {"Alt-M", "\x1Bm", Pc(50)},
+        {"Alt-Shift-X", "\x1BX", Pc(45)},
+        {"Alt-1", "\x1B" "1", Pc(120)},
+        {"Alt-8", "\x1B" "8", Pc(127)},
+        {"Alt-9: above 127", "\x1B" "9", ""},
+        {"Alt-0: above 127", "\x1B" "0", ""},
+        {"Alt with punctuation", "\x1B.", ""},
+        {"Alt with a non-ASCII letter", "\x1B\xC3\xA9", ""},
+        {"Alt-O after a pause", "\x1BO", Pc(24)},
+    });
+}
+
+TEST(KeyDecoder, OrdinaryAndControlKeys) {
+    ExpectAll({
+        {"letters and digits", "aZ7 ~", "aZ7 ~"},
+        {"Enter is 13", "\r", "\r"},
+        {"Backspace 127", "\x7F", "\b"},
+        {"Backspace 8", "\b", "\b"},
+        {"Tab", "\t", "\t"},
+        {"Ctrl-C is a byte", "\x03", "\x03"},
+        {"Ctrl-Z is a byte", "\x1A", "\x1A"},
+        {"Ctrl-S is a byte", "\x13", "\x13"},
+        {"Ctrl-\\ is a byte", "\x1C", "\x1C"},
+        {"Ctrl-Space gives the PC's Ctrl-2, never a bare 0", std::string(1, '\0'), Pc(3)},
+        {"lone Esc", "\x1B", "\x1B"},
+        {"two lone Escs", "\x1B\x1B", "\x1B\x1B"},
+        {"Esc then Enter", "\x1B\x1B\r", "\x1B"},
+    });
+}
+
+TEST(KeyDecoder, Utf8InputBecomesCodePage437) {
+    ExpectAll({
+        {"e acute", "\xC3\xA9", "\x82"},
+        {"pound sign", "\xC2\xA3", "\x9C"},
+        {"box line", "\xE2\x94\x80", "\xC4"},
+        {"no-break space", "\xC2\xA0", "\xFF"},
+        {"mixed with ASCII", "a\xC3\xBC" "b", "a\x81" "b"},
+        {"not in code page 437: euro", "\xE2\x82\xAC", ""},
+        {"not in code page 437: emoji", "\xF0\x9F\x98\x80", ""},
+        {"invalid byte", "\xFF" "a", "a"},
+        {"stray continuation", "\x80" "a", "a"},
+        {"overlong encoding", "\xC0\x80\xE0\x80\x80", ""},
+        {"surrogate", "\xED\xA0\x80", ""},
+        {"torn: the next key starts afresh", "\xC3" "a\xE2\x94" "b", "ab"},
+        {"torn by a sequence", "\xE2\x1BOP", Pc(59)},
+    });
+}
+
+TEST(KeyDecoder, UnknownAndTornSequencesAreDroppedWhole) {
+    ExpectAll({
+        {"unknown tilde number", "\x1B[99~x", "x"},
+        {"bracketed paste marker", "\x1B[200~x", "x"},
+        {"private: a device attributes report", "\x1B[?1;2cx", "x"},
+        {"focus in", "\x1B[Ix", "x"},
+        {"keypad 5 (CSI E, CSI G, SS3 E)", "\x1B[E\x1B[G\x1BOEx", "x"},
+        {"unknown final with modifier", "\x1B[1;5Xx", "x"},
+        {"intermediate byte", "\x1B[2 qx", "x"},
+        {"too many parameters", "\x1B[1;2;3;4;5~x", "x"},
+        {"a very long parameter", "\x1B[" + std::string(40, '1') + "~x", "x"},
+        {"huge number", "\x1B[99999999999~x", "x"},
+        {"sub-parameters", "\x1B[1:5Dx", "x"},
+        {"Linux console: unknown", "\x1B[[Zx", "x"},
+        {"torn by Esc: the new sequence counts", "\x1B[1;5\x1B[A", Pc(72)},
+        {"torn by a control byte", "\x1B[1;5\x03", "\x03"},
+        {"torn by a UTF-8 byte", "\x1B[1\xC3\xA9", "\x82"},
+        {"torn Linux form", "\x1B[[\x03", "\x03"},
+        {"torn at the end: dropped", "\x1B[1;5", ""},
+        {"ESC [ then nothing: no Alt-[ key", "\x1B[", ""},
+        {"Alt with a control byte", "\x1B\x03", ""},
+    });
+}
+
+TEST(KeyDecoder, SequencesSplitAcrossReadsWaitForTheirEnd) {
+    const std::string stream = "\x1B[1;5Da\x1BOP\x1B[[B\xC3\xA9\x1B[21~\x1Bx";
+    const std::string expected = Pc(115) + "a" + Pc(59) + Pc(60) + "\x82" + Pc(68) + Pc(45);
+    for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+        KeyDecoder d;
+        std::string out;
+        for (std::size_t i = 0; i < cut; ++i) DecodeKeyByte(d, static_cast<std::uint8_t>(stream[i]), out);
+        // Nothing of an unfinished key comes out before its end.
+        const std::string firstPart = out;
+        for (std::size_t i = cut; i < stream.size(); ++i)
+            DecodeKeyByte(d, static_cast<std::uint8_t>(stream[i]), out);
+        KeyDecoderTimeout(d, out);
+        EXPECT_EQ(Show(out), Show(expected)) << "cut at " << cut;
+        EXPECT_EQ(firstPart, expected.substr(0, firstPart.size())) << "cut at " << cut;
+    }
+}
+
+TEST(KeyDecoder, PendingUntilTheKeyIsComplete) {
+    KeyDecoder d;
+    std::string out;
+    EXPECT_FALSE(KeyDecoderPending(d));
+    for (char c : std::string("\x1B[1;5")) DecodeKeyByte(d, static_cast<std::uint8_t>(c), out);
+    EXPECT_TRUE(KeyDecoderPending(d));
+    EXPECT_EQ(out, "");
+    DecodeKeyByte(d, 'C', out);
+    EXPECT_FALSE(KeyDecoderPending(d));
+    EXPECT_EQ(out, Pc(116));
+
+    // A lone Esc is held until the caller says the delay has passed.
+    out.clear();
+    DecodeKeyByte(d, 0x1B, out);
+    EXPECT_TRUE(KeyDecoderPending(d));
+    EXPECT_EQ(out, "");
+    KeyDecoderTimeout(d, out);
+    EXPECT_EQ(out, "\x1B");
+    EXPECT_FALSE(KeyDecoderPending(d));
+
+    // Esc followed in time by a key is Alt with that key, and no Esc.
+    out.clear();
+    DecodeKeyByte(d, 0x1B, out);
+    DecodeKeyByte(d, 'x', out);
+    KeyDecoderTimeout(d, out);
+    EXPECT_EQ(out, Pc(45));
+
+    // A timeout between keys changes nothing.
+    out.clear();
+    KeyDecoderTimeout(d, out);
+    EXPECT_EQ(out, "");
+}
+
+TEST(KeyDecoder, EscDelayFromTheEnvironment) {
+    EXPECT_EQ(EscDelayMs(nullptr), 30u);
+    EXPECT_EQ(EscDelayMs(""), 30u);
+    EXPECT_EQ(EscDelayMs("100"), 100u);
+    EXPECT_EQ(EscDelayMs("0"), 0u);
+    EXPECT_EQ(EscDelayMs("25ms"), 30u);
+    EXPECT_EQ(EscDelayMs("-5"), 30u);
+    EXPECT_EQ(EscDelayMs("99999"), 30u);
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+#include "platform/screen_painter.h"
+
+#include "terminal_model.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+std::uint16_t Cell(char c, std::uint8_t attr) {
+    return static_cast<std::uint16_t>(attr << 8 | static_cast<std::uint8_t>(c));
+}
+
+// A cell memory, the painter's record of the terminal, and a model terminal fed with
+// everything painted.
+struct Painter {
+    std::uint16_t cells[ScreenCells];
+    ShownScreen shown;
+    PaintStyle style;
+    TerminalModel model;
+    int curX = 1, curY = 1;
+    std::uint16_t shape = 0x2000;
+
+    Painter() { std::fill(std::begin(cells), std::end(cells), Cell(' ', 0x07)); }
+
+    std::uint16_t& At(int x, int y) { return cells[(y - 1) * ScreenCols + (x - 1)]; }
+
+    void Put(int x, int y, const std::string& text, std::uint8_t attr) {
+        for (std::size_t i = 0; i < text.size(); ++i) At(x + static_cast<int>(i), y) = Cell(text[i], attr);
+    }
+
+    std::string Paint() {
+        std::string out;
+        PaintScreen(shown, ScreenPicture{cells, curX, curY, shape}, style, out);
+        model.Feed(out);
+        return out;
+    }
+};
+
+// Deterministic pseudo-random numbers for the screens below.
+struct Lcg {
+    std::uint32_t state;
+    std::uint32_t Next(std::uint32_t below) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % below;
+    }
+};
+
+TEST(ScreenPainter, FirstPictureClearsAndPaintsEverything) {
+    Painter p;
+    p.Put(1, 1, "\xC9\xCD\xCD\xBB", 0x1F);
+    p.Put(3, 10, "Part Number", 0x70);
+    const std::string out = p.Paint();
+    EXPECT_EQ(out.rfind("\x1B[0m\x1B[H\x1B[2J", 0), 0u);
+    EXPECT_EQ(CompareWithCells(p.model, p.cells), "");
+    EXPECT_TRUE(p.model.faults.empty()) << p.model.faults[0];
+}
+
+TEST(ScreenPainter, AnUnchangedScreenSendsNothing) {
+    Painter p;
+    p.Put(5, 5, "abc", 0x1E);
+    p.curX = 7;
+    p.curY = 5;
+    p.shape = 0x0607;
+    p.Paint();
+    EXPECT_EQ(p.Paint(), "");
+    // A blank that changes only its foreground looks the same: nothing to send.
+    p.At(40, 20) = Cell(' ', 0x0E);
+    p.At(41, 20) = Cell('\0', 0x07);
+    EXPECT_EQ(p.Paint(), "");
+}
+
+TEST(ScreenPainter, SendsOnlyTheChangedRunsWithShortestMoves) {
+    struct Step {
+        const char* what;
+        int x, y;
+        std::string text;
+        std::uint8_t attr;
+        const char* expected;
+    };
+    const Step steps[] = {
+        {"one cell", 10, 5, "X", 0x07, "\x1B[5;10HX"},
+        {"a run in a new colour", 1, 1, "AB", 0x1E, "\x1B[H\x1B[93;44mAB"},
+        {"same colour again: no SGR", 1, 2, "C", 0x1E, "\x1B[2HC"},
+        {"only the background changes", 5, 2, "D", 0x4E, "\x1B[5G\x1B[41mD"},
+        {"blink on", 1, 3, "E", 0xCE, "\x1B[3H\x1B[5mE"},
+        {"blink off and the foreground", 3, 3, "F", 0x47, "\x1B[3G\x1B[37;25mF"},
+        {"a bright foreground", 1, 4, "G", 0x49, "\x1B[4H\x1B[94mG"},
+        {"a box glyph", 80, 25, "\xBC", 0x49, "\x1B[25;80H\xE2\x95\x9D"},
+    };
+    Painter p;
+    p.Paint();
+    for (const Step& s : steps) {
+        p.Put(s.x, s.y, s.text, s.attr);
+        EXPECT_EQ(p.Paint(), s.expected) << s.what;
+    }
+    EXPECT_EQ(CompareWithCells(p.model, p.cells), "");
+}
+
+TEST(ScreenPainter, RunsOnOneRowAreJoinedWhenThatIsCheaper) {
+    Painter p;
+    p.Put(10, 7, "a b c", 0x07);
+    p.Paint();
+    p.At(10, 7) = Cell('x', 0x07);
+    p.At(14, 7) = Cell('y', 0x07);   // the unchanged "b" between them is rewritten
+    EXPECT_EQ(p.Paint(), "\x1B[7;10Hx b y");
+    p.At(10, 7) = Cell('1', 0x07);
+    p.At(40, 7) = Cell('2', 0x07);   // far apart: a move on the same row
+    EXPECT_EQ(p.Paint(), "\x1B[10G1\x1B[40G2");
+    // A blank takes only the background it needs; the foreground in force stays.
+    p.Put(20, 7, "ab", 0x07);
+    p.Put(23, 7, "c", 0x07);
+    p.At(22, 7) = Cell('q', 0x1F);
+    p.Paint();
+    p.At(22, 7) = Cell(' ', 0x1F);
+    p.Put(20, 7, "AB", 0x07);
+    p.Put(23, 7, "C", 0x07);
+    EXPECT_EQ(p.Paint(), "\x1B[20GAB\x1B[44m \x1B[40mC");
+    EXPECT_EQ(CompareWithCells(p.model, p.cells), "");
+}
+
+TEST(ScreenPainter, CursorIsPlacedAndShapedLast) {
+    Painter p;
+    p.Paint();
+    p.At(2, 2) = Cell('z', 0x07);
+    p.curX = 40;
+    p.curY = 12;
+    p.shape = 0x0607;   // CursorNormal: underline
+    EXPECT_EQ(p.Paint(), "\x1B[2;2Hz\x1B[12;40H\x1B[4 q\x1B[?25h");
+    p.curX = 45;
+    EXPECT_EQ(p.Paint(), "\x1B[45G");
+    p.shape = 0x0307;   // CursorInsert: block
+    EXPECT_EQ(p.Paint(), "\x1B[2 q");
+    p.shape = 0x2000;   // hidden
+    p.curX = 1;
+    EXPECT_EQ(p.Paint(), "\x1B[?25l");
+    p.shape = 0x0307;   // shown again: the block is still known
+    EXPECT_EQ(p.Paint(), "\x1B[G\x1B[?25h");
+    EXPECT_TRUE(p.model.cursorVisible);
+    EXPECT_EQ(p.model.cursorStyle, 2);
+}
+
+TEST(ScreenPainter, LinuxConsoleCursorShapes) {
+    Painter p;
+    p.style.linuxConsole = true;
+    p.shape = 0x0607;
+    p.Paint();
+    EXPECT_EQ(p.model.linuxCursor, 2);
+    p.shape = 0x0307;
+    EXPECT_EQ(p.Paint(), "\x1B[?8c");
+    p.shape = 0x0B0C;   // the monochrome underline
+    EXPECT_EQ(p.Paint(), "\x1B[?2c");
+}
+
+TEST(ScreenPainter, MovingTheHighlightBarSendsOnlyTwoRows) {
+    Painter p;
+    for (int y = 4; y <= 23; ++y) {
+        std::string row = "PART-" + std::to_string(1000 + y) + "      WIDGET ASSEMBLY, BRASS    12    4.50  SHELF A";
+        row.resize(78, ' ');
+        p.Put(2, y, row, 0x1E);
+    }
+    for (int x = 2; x <= 79; ++x) p.At(x, 8) = static_cast<std::uint16_t>((p.At(x, 8) & 0xFF) | 0x7000);
+    p.Paint();
+    for (int x = 2; x <= 79; ++x) {
+        p.At(x, 8) = static_cast<std::uint16_t>((p.At(x, 8) & 0xFF) | 0x1E00);
+        p.At(x, 9) = static_cast<std::uint16_t>((p.At(x, 9) & 0xFF) | 0x7000);
+    }
+    const std::string out = p.Paint();
+    EXPECT_LE(out.size(), 256u);
+    EXPECT_EQ(out.rfind("\x1B[8;2H", 0), 0u) << out;
+    EXPECT_NE(out.find("\x1B[9;2H"), std::string::npos) << out;
+    EXPECT_EQ(CompareWithCells(p.model, p.cells), "");
+}
+
+TEST(ScreenPainter, EveryCharacterAsAGlyphNeverAControlByte) {
+    for (const bool trueColour : {false, true}) {
+        Painter p;
+        p.style.trueColour = trueColour;
+        for (int i = 0; i < ScreenCells; ++i)
+            p.cells[i] = static_cast<std::uint16_t>((i * 7 % 256) << 8 | (i % 256));
+        const std::string out = p.Paint();
+        EXPECT_EQ(CompareWithCells(p.model, p.cells), "");
+        EXPECT_TRUE(p.model.faults.empty()) << p.model.faults[0];
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const auto b = static_cast<unsigned char>(out[i]);
+            ASSERT_TRUE(b >= 0x20 || b == 0x1B) << "control byte " << int(b) << " at " << i;
+            ASSERT_NE(b, 0x7F);
+        }
+    }
+}
+
+TEST(ScreenPainter, AsciiTerminalsGetPrintableStandIns) {
+    Painter p;
+    p.style.utf8 = false;
+    for (int i = 0; i < 256; ++i) p.cells[i] = static_cast<std::uint16_t>(0x0700 | i);
+    p.Put(1, 5, "\xC9\xCD\xBB\xBA\x1A\x1B\x18\x19\x82", 0x07);
+    p.Paint();
+    for (int i = 0; i < 256; ++i) {
+        const char32_t g = p.model.cells[i].glyph;
+        EXPECT_TRUE(g >= 0x20 && g < 0x7F) << "character " << i;
+    }
+    std::string row5;
+    for (int x = 1; x <= 9; ++x) row5 += static_cast<char>(p.model.At(x, 5).glyph);
+    EXPECT_EQ(row5, "+=+|><^ve");
+}
+
+TEST(ScreenPainter, RandomChangesKeepTheTerminalEqualToTheMemory) {
+    for (int styleNo = 0; styleNo < 3; ++styleNo) {
+        Painter p;
+        p.style.trueColour = styleNo == 1;
+        p.style.linuxConsole = styleNo == 2;
+        Lcg rnd{static_cast<std::uint32_t>(17 + styleNo)};
+        for (int i = 0; i < ScreenCells; ++i)
+            p.cells[i] = static_cast<std::uint16_t>(rnd.Next(65536));
+        for (int round = 0; round < 300; ++round) {
+            const int changes = static_cast<int>(rnd.Next(4) == 0 ? rnd.Next(400) : rnd.Next(12));
+            for (int c = 0; c < changes; ++c) {
+                const int at = static_cast<int>(rnd.Next(ScreenCells));
+                const int len = static_cast<int>(rnd.Next(6)) + 1;
+                const auto attr = static_cast<std::uint16_t>(rnd.Next(4) == 0 ? rnd.Next(256) : 0x1E);
+                for (int k = 0; k < len && at + k < ScreenCells; ++k)
+                    p.cells[at + k] = static_cast<std::uint16_t>(attr << 8 | rnd.Next(256));
+            }
+            p.curX = static_cast<int>(rnd.Next(80)) + 1;
+            p.curY = static_cast<int>(rnd.Next(25)) + 1;
+            p.shape = rnd.Next(3) == 0 ? 0x2000 : rnd.Next(2) ? 0x0607 : 0x0307;
+            if (round % 50 == 49) ForgetShownScreen(p.shown);
+            p.Paint();
+            ASSERT_EQ(CompareWithCells(p.model, p.cells), "") << "style " << styleNo << " round " << round;
+            ASSERT_TRUE(p.model.faults.empty()) << p.model.faults[0];
+            if (p.shape != 0x2000) {
+                ASSERT_EQ(p.model.x, p.curX);
+                ASSERT_EQ(p.model.y, p.curY);
+            }
+            ASSERT_EQ(p.model.cursorVisible, p.shape != 0x2000);
+            ASSERT_EQ(p.Paint(), "");
+        }
+    }
+}
+
+}  // namespace
