@@ -1,12 +1,164 @@
+// The EDIT screen: the whole stock list under its command bar, and the command loop
+// from which every other activity of the program starts.
+
 #include "browse/edit_screen.h"
 
+#include "browse/list_view.h"
+#include "browse/search_menu.h"
+#include "database/cleanup.h"
+#include "database/part_index.h"
+#include "editor/edit_form.h"
+#include "help/help_screens.h"
+#include "help/information.h"
+#include "platform/console.h"
+#include "reports/report_menu.h"
+#include "screen/field_editor.h"
 #include "screen/keys.h"
+#include "screen/windows.h"
 
-// Not yet built: the EDIT screen. F10 ends it.
+#include <algorithm>
+#include <string>
 
-void RunEditScreen() {
-    while (WaitCommandKey() != KeyF10) {
-    }
+namespace {
+
+const std::string BlankPartNumber(16, ' ');
+
+void DrawEditBar() {
+    ConSetAttr(0x6E);
+    ConGotoXY(1, 1);
+    ConClrEol();
+    WriteAt("Add", 5, 1);
+    WriteAt("Search", 13, 1);
+    WriteAt("CleanUp", 24, 1);
+    WriteAt("Report", 36, 1);
+    WriteAt("Info", 56, 1);
+    WriteAt("Help", 65, 1);
+    WriteAt("Exit", 75, 1);
+    ConSetAttr(0x6F);
+    WriteAt("F1", 2, 1);
+    WriteAt("F2", 10, 1);
+    WriteAt("F3", 21, 1);
+    WriteAt("F4", 33, 1);
+    WriteAt("F6", 53, 1);
+    WriteAt("F9", 62, 1);
+    WriteAt("F10", 71, 1);
 }
 
-void DrawSubListBar() {}
+void CountParts(ListState& list) {
+    list.count = PartCount;
+    list.visible = static_cast<std::uint8_t>(std::min<int>(PartCount, RowsPerPage));
+}
+
+// After the form: the page placed around the position of the last save.
+void Reposition(ListState& list) {
+    CountParts(list);
+    list.current = static_cast<std::int16_t>(std::clamp<int>(list.current, 1, std::max<int>(PartCount, 1)));
+    list.top = CentreView(list, list.current);
+    list.drawnTop = 0;
+}
+
+// After CleanUp the list may be shorter: the highlight is kept on a part of the list and
+// the page is placed around it when the old page no longer fits.
+void BringBackInsideList(ListState& list) {
+    CountParts(list);
+    const int count = std::max<int>(list.count, 1);
+    list.current = static_cast<std::int16_t>(std::clamp<int>(list.current, 1, count));
+    const int lastTop = std::max(list.count - list.visible + 1, 1);
+    const int rows = std::max<int>(list.visible, 1);
+    if (list.top < 1 || list.top > lastTop || list.current < list.top ||
+        list.current > list.top + rows - 1)
+        list.top = CentreView(list, list.current);
+}
+
+void DrawEditLabel() {
+    ConSetAttr(0x2E);
+    WriteAt(" Edit ", 34, 25);
+    ConSetAttr(0x74);
+    WriteAt("\x11\xD9", 40, 25);
+    ConSetAttr(0x70);
+}
+
+}  // namespace
+
+void DrawSubListBar() {
+    const std::uint8_t attr = Console.attr;
+    const int x1 = Console.winX1, y1 = Console.winY1, x2 = Console.winX2, y2 = Console.winY2;
+    const int cx = ConWhereX(), cy = ConWhereY();
+    ConWindow(1, 1, 80, 25);
+    ConSetAttr(0x6E);
+    ConGotoXY(1, 1);
+    ConClrEol();
+    WriteAt("Return", 16, 1);
+    WriteAt("Print", 36, 1);
+    WriteAt("Help", 64, 1);
+    WriteAt("Return", 74, 1);
+    ConSetAttr(0x6F);
+    WriteAt("Enter", 10, 1);
+    WriteAt("F4", 33, 1);
+    WriteAt("F9", 61, 1);
+    WriteAt("F10", 70, 1);
+    ConWindow(x1, y1, x2, y2);
+    ConSetAttr(attr);
+    ConGotoXY(cx, cy);
+}
+
+void RunEditScreen() {
+    ConWindow(1, 1, 80, 25);
+    SetCursorShape(CursorHidden);
+    DrawEditBar();
+    DrawListFrame();
+
+    ListState list;
+    CountParts(list);
+    list.current = static_cast<std::int16_t>(PartCount / 2 + 1);
+    list.top = static_cast<std::int16_t>(list.current - list.visible / 2);
+    list.panColumn = 1;
+    list.canPanLeft = false;
+    list.drawnTop = 0;
+
+    for (;;) {
+        CountParts(list);
+        DrawStatusRow(list);
+        if (list.drawnTop != list.top) DrawListRows(list, PartIndex, 1, false);
+        DrawEditLabel();
+        const KeyCode key = ReadListKey(list, Green);
+        if (HandleListKey(list, key)) continue;
+        switch (key) {
+            case KeyF1:
+                EditPart(BlankPartNumber, list.current);
+                Reposition(list);
+                break;
+            case KeyEnter:
+                if (PartCount > 0 && list.current >= 1 && list.current <= PartCount)
+                    EditPart(PartIndex[list.current - 1].PartNumber.Str(), list.current);
+                else
+                    EditPart(BlankPartNumber, list.current);
+                Reposition(list);
+                break;
+            case KeyF2:
+                SearchMenu(list);
+                list.drawnTop = 0;
+                break;
+            case KeyF3:
+                CleanUpDatabase();
+                list.drawnTop = 0;
+                DrawListFrame();
+                BringBackInsideList(list);
+                break;
+            case KeyF4:
+                ShowReportMenu();
+                break;
+            case KeyF6:
+                ShowInformation();
+                break;
+            case KeyF9:
+                ShowMainHelp(list.current);
+                break;
+            case KeyF10:
+                return;
+            default:
+                Beep();
+                break;
+        }
+    }
+}

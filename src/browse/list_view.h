@@ -1,36 +1,70 @@
 #pragma once
 // The list shared by the EDIT screen and the Sub-Lists: frame, rows in three column
 // arrangements, horizontal pan, the status row and vertical navigation.
+//
+// Every operation works on the ListState of the calling screen; each list screen owns
+// its own. Positions (current, top) are 1-based positions in the list the screen shows:
+// PartIndex for the EDIT screen, the MatchTable for a Sub-List.
 
+#include "database/part_index.h"
 #include "database/part_record.h"
 #include "screen/keys.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 constexpr int RowsPerPage = 20;
 
+// The panned row text fills screen columns 21 to 78.
+constexpr int ListSliceWidth = 58;
+constexpr int PanStep = 17;
+constexpr int LastPanColumn = 52;
+
 // The state of one list screen; each list screen owns its own.
 struct ListState {
-    std::int16_t count = 0;
-    std::uint8_t visible = 0;
-    std::int16_t current = 1;
-    std::int16_t top = 1;
-    std::uint8_t panColumn = 1;
-    std::int16_t drawnTop = 0;
+    std::int16_t count = 0;      // entries in the list
+    std::uint8_t visible = 0;    // rows in use: min(count, RowsPerPage)
+    std::int16_t current = 1;    // the highlighted entry
+    std::int16_t top = 1;        // the entry on the first list row
+    std::uint8_t panColumn = 1;  // the character of the row text shown at column 21
+    std::int16_t drawnTop = 0;   // the top the rows were last drawn for; 0 forces a redraw
     bool canPgUp = false, canPgDn = false, canUp = false, canDown = false;
     bool canHome = false, canEnd = false, canPanLeft = false, canPanRight = false;
 };
 
+// ---- Frame, rows and pan (list_rows.cpp) ----
+
+// The column heading of an arrangement: 1 standard, 2 Supplier #2 first, other values
+// the Comment right after the Description.
+std::string_view ListHeading(int columnArrangement);
+// The full text of a row built from the record's fields as stored.
+std::string ListRowText(const PartRecord& record, int columnArrangement);
+
+// Blanks rows 2-25, draws the frame with its divider and "Part Number" on row 2, and
+// leaves columns 1-79 as the output window for the list screens.
 void DrawListFrame();
+// The 58-column slice of the row text from panColumn at (21, screenRow); rowIndex 1
+// also redraws the heading on row 2. Leaves the text attribute black on light grey.
 void DrawListRow(const PartRecord& record, int rowIndex, int screenRow, int panColumn,
                  int columnArrangement);
+// Reads and draws the visible rows from table[top-1 ...] (PartIndex or a MatchTable),
+// then drawnTop := top. A record that cannot be read ends the program as a run-time
+// error when fatalReadErrors is set, and is passed over silently otherwise.
+void DrawListRows(ListState& list, const IndexEntry* table, int columnArrangement,
+                  bool fatalReadErrors);
 
 void PanLeft(ListState& list);
 void PanRight(ListState& list);
 void PanToStart(ListState& list);
 void PanToEnd(ListState& list);
 
+// ---- Status row and navigation (navigation.cpp) ----
+
+// Sets the indicators from count, top and current and draws row 25; ends with the blank
+// form in CurrentPart.
 void DrawStatusRow(ListState& list);
+// Highlights the current row in yellow on barColour while waiting for a command key.
 KeyCode ReadListKey(const ListState& list, int barColour);
 
 void ListPageUp(ListState& list);
@@ -39,5 +73,10 @@ void ListLineUp(ListState& list);
 void ListLineDown(ListState& list);
 void ListHome(ListState& list);
 void ListEnd(ListState& list);
-// The top that places `position` on the 11th row (or the first / last page).
+// The top that places `position` on the 11th row (or the first / last page) of a list
+// of list.count entries.
 std::int16_t CentreView(const ListState& list, std::int16_t position);
+
+// The navigation and pan keys shared by every list screen: true when the key is one of
+// them (acted on when its indicator is on, otherwise ignored without a bell).
+bool HandleListKey(ListState& list, KeyCode key);

@@ -1,5 +1,139 @@
+// Sub-Lists: every part that passes one test, collected in index order into a table of
+// index entries and shown on a full-screen list that scrolls and pans like the EDIT
+// screen's.
+
 #include "reports/sub_list.h"
 
-// Not yet built: Sub-Lists.
+#include "browse/edit_screen.h"
+#include "browse/list_view.h"
+#include "database/part_record.h"
+#include "help/help_screens.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "reports/print_run.h"
+#include "screen/field_editor.h"
+#include "screen/keys.h"
+#include "screen/windows.h"
+#include "shell/error_boxes.h"
+#include "shell/exit.h"
 
-std::int16_t ShowSubList(const std::string&, std::uint8_t, std::int16_t) { return 0; }
+#include <algorithm>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+template <int N>
+bool Contains(const ShortText<N>& field, std::string_view text) {
+    if (text.empty()) return false;
+    const std::string_view stored(field.chars.data(), static_cast<std::size_t>(field.Length()));
+    return stored.find(text) != std::string_view::npos;
+}
+
+bool Matches(const PartRecord& part, std::uint8_t matchKind, std::string_view text) {
+    switch (matchKind) {
+        case MatchDescription:
+            return Contains(part.Description, text);
+        case MatchDepleted:
+            return part.Qty < part.MinQty;
+        case MatchLocation:
+            return Contains(part.Location, text);
+        case MatchSupplier1:
+            return Contains(part.Supplier1, text);
+        case MatchSupplier2:
+            return Contains(part.Supplier2, text);
+        case MatchComment:
+            return Contains(part.Comment, text);
+        default:
+            return false;
+    }
+}
+
+const char* PrintFileName(std::uint8_t matchKind) {
+    switch (matchKind) {
+        case MatchDepleted:
+            return "DEPLETED.LST";
+        case MatchLocation:
+            return "LOCATION.LST";
+        case MatchSupplier1:
+        case MatchSupplier2:
+            return "SUPPLIER.LST";
+        case MatchComment:
+            return "COMMENT.LST";
+        default:
+            return "DESCRIPT.LST";
+    }
+}
+
+// Reads every record in index order and keeps the entries of those that match.
+int CollectMatches(IndexEntry* table, std::string_view text, std::uint8_t matchKind) {
+    int count = 0;
+    for (int p = 1; p <= PartCount; ++p) {
+        const IndexEntry& entry = PartIndex[p - 1];
+        ReadRecord(entry.RecordNo);
+        if (const int error = DosIoResult(); error != 0) RunTimeError(error);
+        if (!Matches(CurrentPart, matchKind, text)) continue;
+        IndexEntry& match = table[count++];
+        match.PartNumber = CurrentPart.PartNumber;
+        match.RecordNo = entry.RecordNo;
+        match.IndexPos = static_cast<std::int16_t>(p);
+    }
+    return count;
+}
+
+// The Sub-List screen over table[0..count-1]; returns the highlighted entry's IndexPos.
+std::int16_t RunSubListScreen(const IndexEntry* table, int count, std::uint8_t matchKind,
+                              std::int16_t columnArrangement) {
+    OpenWindow(1, 1, 80, 25, LightGrey);
+    const std::uint16_t shape = SwapCursorShape(CursorHidden);
+    DrawSubListBar();
+    DrawListFrame();
+    ConSetAttr(0x5E);
+    WriteAt(" Sub-List ", 33, 25);
+    ConSetAttr(0x70);
+
+    ListState list;
+    list.count = static_cast<std::int16_t>(count);
+    list.visible = static_cast<std::uint8_t>(std::min(count, RowsPerPage));
+    list.current = static_cast<std::int16_t>(count / 2 + 1);
+    list.top = static_cast<std::int16_t>(list.current - list.visible / 2);
+    list.panColumn = 1;
+    list.drawnTop = 0;
+    list.canPanLeft = false;
+    list.canPanRight = true;
+
+    for (;;) {
+        DrawStatusRow(list);
+        if (list.drawnTop != list.top) DrawListRows(list, table, columnArrangement, true);
+        const KeyCode key = ReadListKey(list, Magenta);
+        if (HandleListKey(list, key)) continue;
+        if (key == KeyEnter || key == KeyF10) break;
+        if (key == KeyF4)
+            PrintList(table, count, false, PrintFileName(matchKind));
+        else if (key == KeyF9)
+            ShowSubListHelp(count, list.current);
+        else
+            Beep();
+    }
+    CloseWindow();
+    SetCursorShape(shape);
+    return table[list.current - 1].IndexPos;
+}
+
+}  // namespace
+
+std::int16_t ShowSubList(const std::string& searchText, std::uint8_t matchKind,
+                         std::int16_t columnArrangement) {
+    // The table lives for this one call and is released on every way out, the ends of
+    // the program that unwind through here included.
+    const std::unique_ptr<IndexEntry[]> table(new IndexEntry[MaxParts]);
+    const int count = CollectMatches(table.get(), searchText, matchKind);
+    if (count == 0) {
+        if (matchKind == MatchDepleted)
+            ShowError("NO Depleted Stock Found", 5);
+        else
+            ShowError("NO Text Match Found", 11);
+        return 0;
+    }
+    return RunSubListScreen(table.get(), count, matchKind, columnArrangement);
+}

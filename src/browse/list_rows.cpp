@@ -1,0 +1,167 @@
+// The list frame, the list rows in their three column arrangements and the horizontal
+// pan over them.
+
+#include "browse/list_view.h"
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "screen/field_editor.h"
+#include "screen/text.h"
+#include "screen/windows.h"
+#include "shell/exit.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::string_view Heading1 =
+    "Description      Loc    $ Cost $ Price  Qty  Min Supplier #1  Supplier #2  Comment .........    Last Modified";
+constexpr std::string_view Heading2 =
+    "Description      Loc    $ Cost $ Price  Qty  Min Supplier #2  Supplier #1  Comment .........    Last Modified";
+constexpr std::string_view Heading3 =
+    "Description      Comment .........    Loc    $ Cost $ Price  Qty  Min  Supplier #1  Supplier #2  Last Modified";
+
+// A number text right-aligned in width and cut to its first width characters.
+std::string Cut(std::string text, std::size_t width) {
+    if (text.size() > width) text.resize(width);
+    return text;
+}
+
+// The characters panColumn to panColumn + 57 of text (fewer when it ends earlier).
+std::string_view Slice(std::string_view text, int panColumn) {
+    const auto from = static_cast<std::size_t>(std::max(panColumn, 1) - 1);
+    if (from >= text.size()) return {};
+    return text.substr(from, ListSliceWidth);
+}
+
+// Writes text as cells at (column, row) of the current output window in the current
+// attribute, blank-padded to width. Characters are put into cells as they stand, so a
+// control byte in a record's text is shown as its glyph and can neither ring the bell
+// nor move the cursor.
+void PutCells(std::string_view text, int column, int row, int width) {
+    const int x0 = Console.winX1 + column - 1;
+    const int y = Console.winY1 + row - 1;
+    for (int i = 0; i < width; ++i) {
+        const int x = x0 + i;
+        if (x > Console.winX2) break;
+        const auto c = static_cast<std::size_t>(i) < text.size()
+                           ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)])
+                           : std::uint8_t{' '};
+        WriteCell(x, y, static_cast<std::uint16_t>(Console.attr << 8 | c));
+    }
+    ConGotoXY(column + width, row);
+}
+
+void DrawHeading(int panColumn, int columnArrangement) {
+    ConSetAttr(0x71);
+    ConGotoXY(21, 2);
+    ConClrEol();
+    ConWrite(Slice(ListHeading(columnArrangement), panColumn));
+}
+
+}  // namespace
+
+std::string_view ListHeading(int columnArrangement) {
+    if (columnArrangement == 1) return Heading1;
+    if (columnArrangement == 2) return Heading2;
+    return Heading3;
+}
+
+std::string ListRowText(const PartRecord& record, int columnArrangement) {
+    const std::string cost = Cut(FormatFixed(record.Cost.Value(), 7, 2), 7);
+    const std::string price = Cut(FormatFixed(record.Price.Value(), 7, 2), 7);
+    const std::string qty = Cut(FormatInt(record.Qty, 4), 4);
+    const std::string min = Cut(FormatInt(record.MinQty, 4), 4);
+    const std::string middle =
+        record.Location.Str() + " " + cost + " " + price + " " + qty + " " + min + " ";
+    const std::string description = record.Description.Str() + " ";
+    const std::string ending = record.LastModified.Str() + "   ";
+    if (columnArrangement == 1)
+        return description + middle + record.Supplier1.Str() + " " + record.Supplier2.Str() +
+               " " + record.Comment.Str() + " " + ending;
+    if (columnArrangement == 2)
+        return description + middle + record.Supplier2.Str() + " " + record.Supplier1.Str() +
+               " " + record.Comment.Str() + " " + ending;
+    return description + record.Comment.Str() + " " + middle + record.Supplier1.Str() + " " +
+           record.Supplier2.Str() + " " + ending;
+}
+
+void DrawListFrame() {
+    ConWindow(1, 2, 80, 25);
+    ConSetAttr(0x7F);
+    ConClrScr();
+    ConWindow(1, 1, 80, 25);
+    DrawFrame(1, 3, 80, 24);
+    DrawDivider(19, 3, 24);
+    WriteCell(67, 24, 0x7F00 | 0xD1);
+    WriteCell(67, 25, 0x7F00 | 0xB3);
+    // Columns 1-79 only, so that no write at the right edge can scroll the screen.
+    ConWindow(1, 1, 79, 25);
+    ConSetAttr(0x71);
+    WriteAt("Part Number", 5, 2);
+}
+
+void DrawListRow(const PartRecord& record, int rowIndex, int screenRow, int panColumn,
+                 int columnArrangement) {
+    if (rowIndex == 1) DrawHeading(panColumn, columnArrangement);
+    ConTextColor(Black);
+    // The whole slice is written, blank-padded: a record from other software whose texts
+    // are shorter than their fields would otherwise leave the end of the previous row
+    // standing beyond its own text.
+    const std::string text = ListRowText(record, columnArrangement);
+    PutCells(Slice(text, panColumn), 21, screenRow, ListSliceWidth);
+}
+
+void DrawListRows(ListState& list, const IndexEntry* table, int columnArrangement,
+                  bool fatalReadErrors) {
+    for (int k = 1; k <= list.visible; ++k) {
+        const int position = list.top + k - 1;
+        if (position < 1 || position > list.count) break;
+        ReadRecord(table[position - 1].RecordNo);
+        const int error = DosIoResult();
+        if (error != 0 && fatalReadErrors) RunTimeError(error);
+        const int screenRow = k + 3;
+        ConTextColor(Black);
+        if (CurrentPart.PartNumber == std::string_view("                ")) {
+            // A blank part number stands for no part: its row is shown empty rather than
+            // left holding the part drawn there before, and the heading still follows
+            // the pan.
+            PutCells("", 3, screenRow, 16);
+            PutCells("", 21, screenRow, ListSliceWidth);
+            if (k == 1) DrawHeading(list.panColumn, columnArrangement);
+            ConTextColor(Black);
+            continue;
+        }
+        PutCells(CurrentPart.PartNumber.Str(), 3, screenRow, 16);
+        DrawListRow(CurrentPart, k, screenRow, list.panColumn, columnArrangement);
+    }
+    list.drawnTop = list.top;
+}
+
+void PanLeft(ListState& list) {
+    if (list.panColumn > 1) {
+        list.panColumn = static_cast<std::uint8_t>(list.panColumn - PanStep);
+        list.drawnTop = 0;
+    }
+    list.canPanLeft = list.panColumn > 1;
+}
+
+void PanRight(ListState& list) {
+    if (list.panColumn < LastPanColumn) {
+        list.panColumn = static_cast<std::uint8_t>(list.panColumn + PanStep);
+        list.canPanLeft = true;
+        list.drawnTop = 0;
+    }
+}
+
+void PanToStart(ListState& list) {
+    list.panColumn = 1;
+    list.canPanLeft = false;
+    list.drawnTop = 0;
+}
+
+void PanToEnd(ListState& list) {
+    list.panColumn = LastPanColumn;
+    list.canPanLeft = true;
+    list.drawnTop = 0;
+}
