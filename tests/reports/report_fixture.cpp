@@ -1,5 +1,6 @@
 #include "report_fixture.h"
 
+#include "screen/windows.h"
 #include "support/golden.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ namespace {
 
 std::vector<std::vector<std::string>> screens;
 std::vector<std::vector<std::string>> attrs;
+std::vector<int> depths;
 std::uint8_t (*unrecordedRead)() = nullptr;
 std::vector<std::string> goldenNames;
 
@@ -34,6 +36,7 @@ std::uint8_t RecordingRead() {
         }
     screens.push_back(rows);
     attrs.push_back(colours);
+    depths.push_back(WindowDepth);
     const std::uint8_t b = unrecordedRead();
     scanCodeNext = b == 0;
     return b;
@@ -108,6 +111,7 @@ std::string DatabaseBytes() { return ReadFileBytes("PARTFILE.DB"); }
 void RecordScreensAtReads() {
     screens.clear();
     attrs.clear();
+    depths.clear();
     goldenNames.clear();
     scanCodeNext = false;
     if (Platform.ReadKeyByte != RecordingRead) unrecordedRead = Platform.ReadKeyByte;
@@ -122,6 +126,7 @@ void GoldenScreensAtReads(const std::vector<std::string>& names) {
 const std::vector<std::vector<std::string>>& ScreensAtReads() { return screens; }
 
 const std::vector<std::vector<std::string>>& AttrsAtReads() { return attrs; }
+const std::vector<int>& DepthsAtReads() { return depths; }
 
 int ReadsShowing(const std::string& text, int row) {
     int n = 0;

@@ -45,6 +45,8 @@ void GoldenScreensAtReads(const std::vector<std::string>& names);
 const std::vector<std::vector<std::string>>& ScreensAtReads();
 // The attribute bytes of the rows at each recorded read, in the same way.
 const std::vector<std::vector<std::string>>& AttrsAtReads();
+// WindowDepth at each recorded read.
+const std::vector<int>& DepthsAtReads();
 // How many recorded reads showed the text on the row (0: any row).
 int ReadsShowing(const std::string& text, int row = 0);
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -195,4 +196,103 @@ TEST(ReportMenu, TextBoxHelpAndF10) {
     EXPECT_EQ(ReadsShowing("Help... Enter a TEXT STRING"), 1);
     EXPECT_EQ(t.console.bells, 0) << "the Description box passes other keys by without a sound";
     EXPECT_TRUE(t.ScreenRestored());
+}
+
+TEST(ReportMenu, EveryDisplayEntryReachesItsSubListAndPrintsItsFile) {
+    struct Case {
+        std::vector<Key> keys;        // from the menu to the Sub-List
+        int closing;                  // F10s between the Sub-List's and the menu's
+        const char* file;
+        std::vector<std::string> parts;
+        const char* heading;          // on row 2 once the Sub-List is panned to its end
+    } cases[] = {
+        {{Down, Enter}, 0, "DEPLETED.LST", {"N-150", "S-300"}, "#1  Supplier #2  Comment"},
+        {{Down, Down, Down, Enter, "spring", Enter}, 0, "DESCRIPT.LST", {"S-300"}, "#1  Supplier #2  Comment"},
+        {{Down, Down, Enter, Enter, "a", Enter}, 1, "LOCATION.LST", {"B-100", "N-150"}, "#1  Supplier #2  Comment"},
+        {{Down, Down, Enter, Down, Enter, " acme ", Enter}, 1, "SUPPLIER.LST", {"B-100", "P-999", "W-200"},
+         "#1  Supplier #2  Comment"},
+        {{Down, Down, Enter, Down, Down, Enter, "Acme", Enter}, 1, "SUPPLIER.LST", {"G-050", "N-150"},
+         "#2  Supplier #1  Comment"},
+        {{Down, Down, Enter, Up, Enter, "o", Enter}, 1, "COMMENT.LST", {"N-150", "S-300", "W-200"},
+         "Min  Supplier #1  Supplier #2"},
+    };
+    for (const Case& c : cases) {
+        MenuTest t;
+        const std::string database = DatabaseBytes();
+        RecordScreensAtReads();
+        for (const Key& k : c.keys) TypeForWait(t.console, {k});
+        TypeForWait(t.console, {F4, Enter, CtrlRight, F10});
+        for (int i = 0; i < c.closing; ++i) TypeForWait(t.console, {F10});
+        TypeForWait(t.console, {F10});
+        ShowReportMenu();
+        EXPECT_TRUE(t.console.ScriptDone()) << c.file;
+        const std::string file = ReadFileBytes(t.dir.File(c.file));
+        std::vector<std::string> listed;
+        for (std::size_t at = file.find("\r\n   "); at != std::string::npos; at = file.find("\r\n   ", at + 2)) {
+            const std::string number = file.substr(at + 5, 16);
+            if (number[0] != '-' && number != std::string(16, ' ') && number.find_first_not_of(' ') == 0)
+                listed.push_back(number.substr(0, number.find(' ')));
+        }
+        EXPECT_EQ(listed, c.parts) << c.file;
+        EXPECT_EQ(file.find("Summary"), std::string::npos) << "no totals page";
+        EXPECT_EQ(ReadFileBytes(t.dir.File("printer.out")), file) << c.file;
+        // The Sub-List's column order: the read before F10 on the Sub-List.
+        std::size_t reads = 0;   // one per character typed, one per extended key
+        for (const Key& k : c.keys) reads += k.bytes[0] == '\0' ? 1 : k.bytes.size();
+        const std::size_t panned = reads + 3;
+        ASSERT_GT(ScreensAtReads().size(), panned);
+        EXPECT_NE(ScreensAtReads()[panned][2].find(c.heading), std::string::npos)
+            << c.file << ": " << ScreensAtReads()[panned][2];
+        EXPECT_TRUE(t.ScreenRestored()) << c.file;
+        EXPECT_EQ(DatabaseBytes(), database);
+    }
+}
+
+TEST(ReportMenu, SearchesThatFindNothing) {
+    {
+        MenuTest t(NumberedParts(0));
+        RecordScreensAtReads();
+        TypeForWait(t.console, {Down, Enter, Enter, F10});
+        ShowReportMenu();
+        EXPECT_EQ(ReadsShowing("NO Depleted Stock Found"), 1);
+        EXPECT_EQ(HighlightedRow(ScreensAtReads().size() - 1, 22, 59, MenuRows), 14);
+        EXPECT_TRUE(t.ScreenRestored());
+    }
+    {
+        MenuTest t;
+        RecordScreensAtReads();
+        TypeForWait(t.console, {Down, Down, Down, Enter, "zzz", Enter, Esc, F10, F10});
+        ShowReportMenu();
+        EXPECT_EQ(ReadsShowing("NO Text Match Found"), 1);
+        // The box asks again with a blank field.
+        const auto& again = ScreensAtReads()[ScreensAtReads().size() - 2];
+        EXPECT_EQ(again[12].substr(32, 16), std::string(16, ' '));
+        EXPECT_NE(again[9].find("Enter Search Text"), std::string::npos);
+        EXPECT_TRUE(t.ScreenRestored());
+    }
+    {
+        MenuTest t;
+        RecordScreensAtReads();
+        TypeForWait(t.console, {Down, Down, Enter, Enter, "Q", Enter, Enter, F10, F10, F10});
+        ShowReportMenu();
+        EXPECT_EQ(ReadsShowing("NO Text Match Found"), 1);
+        EXPECT_NE(ScreensAtReads()[ScreensAtReads().size() - 3][9].find("Enter Location Text"), std::string::npos);
+        EXPECT_TRUE(t.ScreenRestored());
+    }
+}
+
+TEST(ReportMenu, TheDeepestChainUsesEveryWindow) {
+    // Menu, Select Report Field, text box, Sub-List, print window and an error box.
+    MenuTest t;
+    ForcePrinterStatusForTest(0x00);
+    RecordScreensAtReads();
+    TypeForWait(t.console, {Down, Down, Enter, Enter, "a", Enter, F4, "a", Enter, F10, F10, F10});
+    ShowReportMenu();
+    EXPECT_TRUE(t.console.ScriptDone());
+    EXPECT_EQ(ReadsShowing("Printer OFF LINE ?", 17), 1);
+    EXPECT_EQ(*std::max_element(DepthsAtReads().begin(), DepthsAtReads().end()), MaxWindows);
+    EXPECT_EQ(ReadsShowing("MAX WINDOWS"), 0);
+    EXPECT_TRUE(std::filesystem::exists(t.dir.File("LOCATION.LST")));
+    EXPECT_TRUE(t.ScreenRestored());
+    EXPECT_EQ(WindowDepth, 1);
 }
