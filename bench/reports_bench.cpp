@@ -49,11 +49,15 @@ fs::path OpenBenchDatabase(int n) {
             char number[17];
             std::snprintf(number, sizeof number, "PN-%06d", i * 7);
             Put(r.PartNumber, number);
-            Put(r.Description, "BENCH PART " + std::to_string(i));
+            std::string description = "BENCH PART ";
+            description += std::to_string(i);
+            Put(r.Description, description);
             Put(r.Supplier1, "ACME");
             Put(r.Supplier2, "BOLTCO");
             Put(r.Comment, i % 50 ? "IN STOCK" : "DISCONTINUED");
-            Put(r.Location, "A" + std::to_string(i % 100));
+            std::string location = "A";
+            location += std::to_string(i % 100);
+            Put(r.Location, location);
             r.Cost = Real48::From(i * 0.37);
             r.Price = Real48::From(i * 0.91);
             r.Qty = static_cast<std::int16_t>(i % 500);

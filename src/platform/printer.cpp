@@ -86,9 +86,13 @@ bool FoundInPath(const std::string& name) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = path.find(':', start);
-        std::string dir = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (dir.empty()) dir = ".";
-        if (executable(dir + "/" + name)) return true;
+        // An empty entry stands for the current directory.
+        std::string dir = end == start || start == path.size()
+                              ? std::string(1, '.')
+                              : path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        dir += '/';
+        dir += name;
+        if (executable(dir)) return true;
         if (end == std::string::npos) return false;
         start = end + 1;
     }
