@@ -126,6 +126,8 @@ void PaintScreen(ShownScreen& shown, const ScreenPicture& picture, const PaintSt
     }
     for (int y = 1; y <= ScreenRows; ++y) {
         const int offset = (y - 1) * ScreenCols;
+        if (!whole && std::memcmp(picture.cells + offset, shown.cells + offset, ScreenCols * 2) == 0)
+            continue;
         PaintRow(shown, picture.cells + offset, shown.cells + offset, y, whole, style, out);
     }
     if (!(picture.cursorShape & 0x2000)) {

@@ -34,6 +34,7 @@ sleep 0.3
 kill -0 "$pid" 2>/dev/null || fail "Ctrl-C, Ctrl-Z, Ctrl-\\ or Ctrl-S ended the program"
 expect_eq "$(e2e_flag alternate_on)" 1 "alternate screen while running"
 e2e_screen_colours >"$WORK/first-screen"
+e2e_screen >"$WORK/first-text"
 e2e_keys F10
 expect_eq "$(e2e_exit_code)" 0 "exit code after F10"
 expect_terminal_restored
@@ -83,12 +84,24 @@ t resize-window -t e2e -x 80 -y 25
 e2e_wait_gone "The terminal is"
 sleep 0.2
 e2e_screen_colours >"$WORK/resized-screen"
-cmp -s "$WORK/first-screen" "$WORK/resized-screen" || fail "the screen after resizing differs: $(diff "$WORK/first-screen" "$WORK/resized-screen" | head -5)"
+e2e_screen >"$WORK/resized-text"
+cmp -s "$WORK/first-text" "$WORK/resized-text" || fail "the screen after resizing differs: $(diff "$WORK/first-text" "$WORK/resized-text" | head -5)"
+# A blank shows only its background and keeps whatever foreground the terminal had in
+# force, which depends on what was painted before it; so the colours are compared
+# between two whole repaints.
+t resize-window -t e2e -x 70 -y 30
+e2e_wait "The terminal is 70 x 30"
+t resize-window -t e2e -x 80 -y 25
+e2e_wait_gone "The terminal is"
+sleep 0.2
+e2e_screen_colours >"$WORK/repainted-screen"
+cmp -s "$WORK/resized-screen" "$WORK/repainted-screen" || fail "the colours after a second resize differ: $(diff "$WORK/resized-screen" "$WORK/repainted-screen" | head -5)"
 t resize-window -t e2e -x 100 -y 30
 e2e_wait_flag window_width 100
 sleep 0.3
 e2e_screen | sed -n '26,30p' | grep -q '[^ ]' && fail "rows below the screen are not blank"
-e2e_screen | cut -c81- | grep -q '[^ ]' && fail "columns right of the screen are not blank"
+# (Counted in characters: the frame's glyphs take several bytes each.)
+e2e_screen | LC_ALL=C.UTF-8 sed -E 's/^.{0,80}//' | grep -q '[^ ]' && fail "columns right of the screen are not blank"
 t resize-window -t e2e -x 80 -y 25
 e2e_keys F10
 expect_eq "$(e2e_exit_code)" 0 "exit code after resizing"

@@ -284,6 +284,7 @@ TEST(SendToPrinter, OtherKeysAreSwallowedAndAnAbortBeforeAnyLineSendsNothing) {
 TEST(SendToPrinter, PrinterFailingInTheMiddleStopsPrintingOnly) {
     ReportRun run(NumberedParts(60));
     const std::string database = DatabaseBytes();
+    const auto before = Screen();
     FailPrinterWritesForTest(5);
     RecordScreensAtReads();
     TypeForWait(run.console, {"r", "a", Enter});
@@ -293,6 +294,7 @@ TEST(SendToPrinter, PrinterFailingInTheMiddleStopsPrintingOnly) {
     EXPECT_EQ(run.Printed(), FirstLines(file, 5)) << "the line is not sent twice";
     EXPECT_EQ(ReadsShowing(" Press any key to continue ", 20), 1);
     EXPECT_EQ(DatabaseBytes(), database);
+    EXPECT_EQ(Screen(), before);
     EXPECT_EQ(WindowDepth, 1);
 }
 

@@ -1,0 +1,336 @@
+// The real terminal on a pseudo-terminal: a child process gets a new pty as its
+// controlling terminal and runs the terminal platform on it; the test plays the
+// terminal from the master side (reads what is painted, types keys, resizes, sends
+// signals) and checks the modes and the bytes the terminal is left with.
+
+#include "platform/console.h"
+#include "platform/platform.h"
+#include "platform/terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The child writes what it saw to this descriptor, one line per finding.
+int reportFd = -1;
+
+void Report(const std::string& line) {
+    const std::string l = line + "\n";
+    [[maybe_unused]] const ssize_t n = ::write(reportFd, l.data(), l.size());
+}
+
+// Starts the terminal in the child and shows "Hello" on the first row.
+void StartAndShowHello() {
+    std::string error;
+    if (!StartTerminal(error)) {
+        Report("error " + error);
+        ::_exit(1);
+    }
+    ConTextMode();
+    ConWrite("Hello");
+    ConPresent();
+    Report("started");
+}
+
+// Reads keys until 'x', reporting each PC key byte.
+void ReportKeysUntilX() {
+    for (;;) {
+        const std::uint8_t b = Platform.ReadKeyByte();
+        Report("key " + std::to_string(b));
+        if (b == 'x') return;
+    }
+}
+
+struct Pty {
+    int master = -1;
+    int slave = -1;        // kept by the test to read the terminal's modes
+    int report = -1;
+    pid_t pid = -1;
+    std::string output;    // everything the child wrote to the terminal
+    std::string reports;   // everything it reported
+    termios found{};       // the modes before the child started
+
+    explicit Pty(void (*body)(), int cols = 80, int rows = 25) {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        EXPECT_GE(master, 0);
+        ::grantpt(master);
+        ::unlockpt(master);
+        const std::string name = ::ptsname(master);
+        slave = ::open(name.c_str(), O_RDWR | O_NOCTTY);
+        SetSize(cols, rows);
+        ::tcgetattr(slave, &found);
+        int pipeFds[2];
+        EXPECT_EQ(::pipe(pipeFds), 0);
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(master);
+            ::close(pipeFds[0]);
+            reportFd = pipeFds[1];
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            ::setsid();
+            const int tty = ::open(name.c_str(), O_RDWR);   // the new controlling terminal
+            ::ioctl(tty, TIOCSCTTY, 0);
+            ::dup2(tty, 0);
+            ::dup2(tty, 1);
+            body();
+            ::_exit(0);
+        }
+        ::close(pipeFds[1]);
+        report = pipeFds[0];
+        ::fcntl(master, F_SETFL, O_NONBLOCK);
+        ::fcntl(report, F_SETFL, O_NONBLOCK);
+    }
+
+    ~Pty() {
+        if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        ::close(master);
+        ::close(slave);
+        ::close(report);
+    }
+
+    void SetSize(int cols, int rows) {
+        winsize ws{};
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ::ioctl(master, TIOCSWINSZ, &ws);
+    }
+
+    void Drain() {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(master, buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(n));
+        while ((n = ::read(report, buffer, sizeof buffer)) > 0) reports.append(buffer, static_cast<std::size_t>(n));
+    }
+
+    // Waits until the child has written `text` to the terminal after position `from`.
+    bool WaitOutput(const std::string& text, std::size_t from = 0) {
+        for (int i = 0; i < 500; ++i) {
+            Drain();
+            if (output.find(text, from) != std::string::npos) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    bool WaitReport(const std::string& line) {
+        for (int i = 0; i < 500; ++i) {
+            Drain();
+            if (reports.find(line + "\n") != std::string::npos) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    void Type(const std::string& bytes) {
+        ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+    // Waits for the child to end or stop; its wait status.
+    int Wait(int options = 0) {
+        int status = 0;
+        for (int i = 0; i < 1000; ++i) {
+            Drain();
+            const pid_t r = ::waitpid(pid, &status, WNOHANG | options);
+            if (r == pid) {
+                if (!WIFSTOPPED(status)) pid = -1;
+                Drain();
+                return status;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        ADD_FAILURE() << "the child did not end";
+        return -1;
+    }
+
+    termios Modes() const {
+        termios t{};
+        ::tcgetattr(slave, &t);
+        return t;
+    }
+
+    bool ModesAsFound() const {
+        const termios t = Modes();
+        return t.c_iflag == found.c_iflag && t.c_oflag == found.c_oflag && t.c_lflag == found.c_lflag &&
+               t.c_cflag == found.c_cflag;
+    }
+
+    bool ModesRaw() const {
+        const termios t = Modes();
+        return (t.c_lflag & (ECHO | ICANON | ISIG | IEXTEN)) == 0 && (t.c_iflag & (IXON | ICRNL)) == 0 &&
+               (t.c_iflag & IGNBRK) != 0 && t.c_cc[VMIN] == 1;
+    }
+
+    bool EndsRestored() const {
+        const std::string restore = TerminalRestoreBytes(false);
+        return output.size() >= restore.size() &&
+               output.compare(output.size() - restore.size(), restore.size(), restore) == 0;
+    }
+};
+
+TEST(TerminalOnPty, RawModeKeysAndTheWayBack) {
+    Pty pty([] {
+        StartAndShowHello();
+        for (int i = 0; i < 8; ++i) Report("key " + std::to_string(Platform.ReadKeyByte()));
+        Platform.Bell();
+        StopTerminal();
+        Report("stopped");
+    });
+    ASSERT_TRUE(pty.WaitReport("started")) << pty.reports;
+    EXPECT_TRUE(pty.ModesRaw());
+    ASSERT_TRUE(pty.WaitOutput("Hello"));
+    EXPECT_EQ(pty.output.rfind(TerminalSetupBytes(), 0), 0u) << "the alternate screen comes first";
+    // F1, Ctrl-C, Ctrl-Z, Ctrl-S, Enter, Backspace: bytes, not signals or line editing.
+    pty.Type("\x1BOP\x03\x1A\x13\r\x7F");
+    ASSERT_TRUE(pty.WaitReport("key 8"));
+    pty.Type("\x1B");   // a lone Esc, after its delay
+    ASSERT_TRUE(pty.WaitReport("stopped")) << pty.reports;
+    EXPECT_EQ(pty.reports,
+              "started\nkey 0\nkey 59\nkey 3\nkey 26\nkey 19\nkey 13\nkey 8\nkey 27\nstopped\n");
+    const int status = pty.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(pty.ModesAsFound());
+    EXPECT_TRUE(pty.EndsRestored());
+    EXPECT_NE(pty.output.find('\a'), std::string::npos) << "the bell";
+}
+
+void StartThenWaitForKeys() {
+    StartAndShowHello();
+    ReportKeysUntilX();
+    StopTerminal();
+}
+
+TEST(TerminalOnPty, EndingSignalsAndCrashesRestoreTheTerminal) {
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) {
+        Pty pty(StartThenWaitForKeys);
+        ASSERT_TRUE(pty.WaitReport("started")) << pty.reports;
+        ASSERT_TRUE(pty.WaitOutput("Hello"));
+        ::kill(pty.pid, sig);
+        const int status = pty.Wait();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig;
+        EXPECT_TRUE(pty.ModesAsFound()) << "signal " << sig;
+        EXPECT_TRUE(pty.EndsRestored()) << "signal " << sig;
+    }
+}
+
+TEST(TerminalOnPty, ARealCrashRestoresTheTerminal) {
+    Pty pty([] {
+        StartAndShowHello();
+        // A write through a bad pointer (the sanitizers may turn it into an abort first).
+        volatile std::uintptr_t address = 16;
+        *reinterpret_cast<volatile int*>(address) = 1;
+    });
+    const int status = pty.Wait();
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(pty.ModesAsFound());
+    EXPECT_TRUE(pty.EndsRestored());
+}
+
+// A stop needs a process group that a shell could continue (a session leader's own
+// group is orphaned and ignores SIGTSTP): the child runs the program in a grandchild in
+// a foreground group of its own, as a shell runs a job, and reports what happens to it.
+void RunAsAJob() {
+    std::signal(SIGTTOU, SIG_IGN);
+    const pid_t job = ::fork();
+    if (job == 0) {
+        ::setpgid(0, 0);
+        while (::tcgetpgrp(0) != ::getpid()) std::this_thread::sleep_for(1ms);
+        std::signal(SIGTTOU, SIG_DFL);
+        StartThenWaitForKeys();
+        ::_exit(0);
+    }
+    ::setpgid(job, job);
+    ::tcsetpgrp(0, job);
+    Report("job " + std::to_string(job));
+    for (;;) {
+        int status = 0;
+        if (::waitpid(job, &status, WUNTRACED) != job) continue;
+        if (WIFSTOPPED(status)) {
+            Report("stopped");
+            continue;
+        }
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 99);
+    }
+}
+
+TEST(TerminalOnPty, StopAndContinue) {
+    Pty pty(RunAsAJob);
+    ASSERT_TRUE(pty.WaitReport("started")) << pty.reports;
+    ASSERT_TRUE(pty.WaitOutput("Hello"));
+    const pid_t job = std::atoi(pty.reports.substr(pty.reports.find("job ") + 4).c_str());
+    ASSERT_GT(job, 0);
+    ::kill(job, SIGTSTP);
+    ASSERT_TRUE(pty.WaitReport("stopped")) << pty.reports;
+    EXPECT_TRUE(pty.ModesAsFound()) << "the shell's modes while stopped";
+    EXPECT_TRUE(pty.EndsRestored());
+    const std::size_t mark = pty.output.size();
+    ::kill(job, SIGCONT);
+    // Set up again and painted whole.
+    ASSERT_TRUE(pty.WaitOutput(TerminalSetupBytes(), mark));
+    ASSERT_TRUE(pty.WaitOutput("\x1B[2J", mark));
+    ASSERT_TRUE(pty.WaitOutput("Hello", mark));
+    EXPECT_TRUE(pty.ModesRaw());
+    pty.Type("x");
+    EXPECT_TRUE(pty.WaitReport("key 120"));
+    const int status = pty.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(pty.ModesAsFound());
+}
+
+TEST(TerminalOnPty, TooSmallShowsANoticeAndResizingRepaints) {
+    Pty pty(StartThenWaitForKeys, 60, 20);
+    ASSERT_TRUE(pty.WaitReport("started")) << pty.reports;
+    ASSERT_TRUE(pty.WaitOutput("The terminal is 60 x 20; brantok needs"));
+    EXPECT_EQ(pty.output.find("Hello"), std::string::npos) << "nothing of the screen on a small terminal";
+    std::size_t mark = pty.output.size();
+    pty.SetSize(100, 30);   // SIGWINCH: the screen comes back whole
+    ASSERT_TRUE(pty.WaitOutput("Hello", mark));
+    EXPECT_NE(pty.output.find("\x1B[2J", mark), std::string::npos);
+    mark = pty.output.size();
+    pty.SetSize(30, 10);
+    ASSERT_TRUE(pty.WaitOutput("The terminal is 30 x 10; brant", mark));
+    EXPECT_EQ(pty.output.find("brantok", mark), std::string::npos) << "the notice is cut to the width";
+    // Keys still reach the program while the notice is up.
+    pty.Type("x");
+    EXPECT_TRUE(pty.WaitReport("key 120"));
+    EXPECT_TRUE(WIFEXITED(pty.Wait()));
+    EXPECT_TRUE(pty.ModesAsFound());
+}
+
+TEST(TerminalOnPty, WithoutATerminalNothingIsTouched) {
+    Pty pty([] {
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, 0);
+        std::string error;
+        const bool started = StartTerminal(error);
+        Report(started ? "started" : "refused " + error);
+    });
+    const int status = pty.Wait();
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(pty.reports, "refused brantok: standard input and output must be a terminal\n");
+    EXPECT_EQ(pty.output, "");
+    EXPECT_TRUE(pty.ModesAsFound());
+}
+
+}  // namespace
