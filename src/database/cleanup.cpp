@@ -1,5 +1,112 @@
 #include "database/cleanup.h"
 
-// Not yet built: the cleanup.
+#include "database/open_database.h"
+#include "database/part_index.h"
+#include "database/part_record.h"
+#include "platform/console.h"
+#include "screen/field_editor.h"
+#include "screen/keys.h"
+#include "screen/text.h"
+#include "screen/windows.h"
+#include "shell/error_boxes.h"
+#include "shell/exit.h"
 
-void CleanUpDatabase() {}
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// One file operation, repeated while the user answers Retry; Abort ends the program.
+template <typename Operation>
+void UntilDone(Operation operation) {
+    for (;;) {
+        operation();
+        LastIoResult = CheckIoError(true, 0);
+        if (LastIoResult == IoAbort) EndProgram(0);
+        if (LastIoResult == IoOk) return;
+    }
+}
+
+// "temp.db" beside the database; for a database that is itself named so (names are
+// matched without regard to case) another name, so the copy never overwrites it.
+std::string CopyName() {
+    const std::string name = DatabaseDir + "temp.db";
+    return DosSameFile(name, DatabasePath) ? DatabaseDir + "temp.tmp" : name;
+}
+
+void WriteCount(long count, int column, int row) { WriteAt(std::to_string(count), column, row); }
+
+}  // namespace
+
+void CleanUpDatabase() {
+    OpenWindow(21, 6, 60, 18, Blue);
+    DrawFrame(21, 6, 60, 18);
+    DrawShadow(21, 6, 60, 18);
+    ClearCommandBars();
+    ConWindow(22, 6, 59, 18);
+    ConTextColor(Yellow);
+    // The box takes no typing.
+    const std::uint16_t previousCursor = SwapCursorShape(CursorHidden);
+    WriteAt(Justify("Cleaning Up Database", 38, 'C'), 1, 2);
+    WriteAt("Stock Records Retained : ", 5, 5);
+    std::uint8_t countColumn = 0;
+    std::uint8_t countRow = 0;
+    GetCursorPos(countColumn, countRow);
+    WriteAt("Stock Records Removed  : ", 5, 6);
+    WriteCount(0, countColumn, countRow);
+    WriteCount(0, countColumn, countRow + 1);
+
+    // Room for a whole copy of the database beside it.
+    if (FreeSpace < static_cast<std::int32_t>(PartCount) * PartRecordSize) {
+        ShowError("Disk Full !! Can NOT \"CLEANUP\" Database", 10);
+        SetCursorShape(previousCursor);
+        CloseWindow();
+        return;
+    }
+
+    RecordFile copy;
+    DosAssign(copy, CopyName());
+    UntilDone([&copy] { DosRewrite(copy, PartRecordSize); });
+    UntilDone([] { DosReset(DatabaseFile, PartRecordSize); });
+
+    long retained = 0;
+    long removed = 0;
+    // The whole file is copied, not only the records in the index, in its own order.
+    for (std::int64_t n = 0;; ++n) {
+        bool atEnd = false;
+        UntilDone([&atEnd] { atEnd = DosEof(DatabaseFile); });
+        if (atEnd) break;
+        UntilDone([n] { ReadRecordFrom(DatabaseFile, n); });
+        if (MarkedDeleted(CurrentPart)) {
+            ++removed;
+            WriteCount(removed, countColumn, countRow + 1);
+        } else {
+            UntilDone([&copy, retained] { WriteRecordTo(copy, retained); });
+            ++retained;
+            WriteCount(retained, countColumn, countRow);
+        }
+    }
+
+    WriteAt(Justify("Done !", 38, 'C'), 1, 8);
+    SuccessChime();
+    // The count is capped as the measured figure is, so it cannot overflow.
+    FreeSpace = static_cast<std::int32_t>(
+        std::min<std::int64_t>(2147483647, std::int64_t{FreeSpace} + std::int64_t{removed} * PartRecordSize));
+
+    // The copy is committed to disk (closing a written file does) before it takes the
+    // database's name in one step: at every moment either the old or the new database
+    // is there under that name, so no crash can lose the parts.
+    UntilDone([] { DosClose(DatabaseFile); });
+    UntilDone([&copy] { DosClose(copy); });
+    UntilDone([&copy] { DosRename(copy.name, DatabasePath); });
+
+    LoadIndex(false);
+
+    ConGotoXY(1, 12);
+    ConSetAttr(0x30);
+    ConClrEol();
+    ConWrite(Justify(" Press any key to continue ", 38, 'C'));
+    ReadKeyCode();
+    SetCursorShape(previousCursor);
+    CloseWindow();
+}

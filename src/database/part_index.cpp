@@ -65,7 +65,10 @@ void LoadIndex(bool showProgress) {
     }
     WithRetry([] { DosReset(DatabaseFile, PartRecordSize); });
     int i = 0;
-    while (i < MaxParts && !DosEof(DatabaseFile)) {
+    while (i < MaxParts) {
+        bool atEnd = false;
+        WithRetry([&atEnd] { atEnd = DosEof(DatabaseFile); });
+        if (atEnd) break;
         WithRetry([i] { ReadRecordFrom(DatabaseFile, i); });
         IndexEntry& entry = PartIndex[i];
         entry.PartNumber = CurrentPart.PartNumber;
@@ -74,9 +77,6 @@ void LoadIndex(bool showProgress) {
         ++i;
         if (showProgress) WriteAt(std::to_string(i), 32, 4);
     }
-    // A failure of the end-of-file test itself (the file is open here) would only stop
-    // the loading early; it is not left pending for the next operation.
-    DosIoResult();
     PartCount = static_cast<std::int16_t>(i);
     if (PartCount > 1) SortIndex(0, PartCount - 1);
     if (showProgress) CloseWindow();

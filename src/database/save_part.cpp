@@ -1,7 +1,84 @@
 #include "database/save_part.h"
 
+#include "database/open_database.h"
 #include "database/part_index.h"
+#include "database/part_record.h"
+#include "platform/console.h"
+#include "screen/field_editor.h"
+#include "screen/keys.h"
+#include "screen/text.h"
+#include "screen/windows.h"
+#include "shell/error_boxes.h"
+#include "shell/exit.h"
 
-// Not yet built: saving.
+namespace {
 
-std::int16_t SavePart(std::int16_t) { return PartCount; }
+// Runs one file operation and checks it: true to go on, false when the user chose
+// Retry; Abort ends the program.
+template <typename Operation>
+bool Checked(Operation operation) {
+    operation();
+    LastIoResult = CheckIoError(true, 0);
+    if (LastIoResult == IoAbort) EndProgram(0);
+    return LastIoResult == IoOk;
+}
+
+// The write as one unit: re-open, write the record, close (which commits it to disk).
+// A Retry at any step starts again from the re-open.
+void WriteAndCommit(std::uint16_t recordNo) {
+    for (;;) {
+        if (!Checked([] { DosReset(DatabaseFile, PartRecordSize); })) continue;
+        if (!Checked([recordNo] { WriteRecord(recordNo); })) continue;
+        if (!Checked([] { DosClose(DatabaseFile); })) continue;
+        return;
+    }
+}
+
+void ShowConfirmation(bool deleted) {
+    OpenWindow(24, 15, 57, 17, Brown);
+    DrawFrame(24, 15, 57, 17);
+    DrawShadow(24, 15, 57, 17);
+    ConTextColor(Yellow);
+    const std::uint16_t previous = SwapCursorShape(CursorHidden);
+    WriteAt(Justify(deleted ? "Part Number MARKED as DELETED" : "Part Number SAVED", 32, 'C'), 2, 2);
+    // No key is awaited: the box stays up for the length of the chime.
+    SuccessChime();
+    SetCursorShape(previous);
+    CloseWindow();
+}
+
+}  // namespace
+
+std::int16_t SavePart(std::int16_t position) {
+    ReservePartIndex();
+    // A position outside the index can only mean a part that is not in it.
+    if (position < 0 || position > PartCount) position = PartCount;
+    const bool deleted = CurrentPart.LastModified == DeletedMark;
+
+    // A full database takes no new part, not even one marked deleted before it was
+    // ever saved: the index never holds more than MaxParts entries.
+    if (PartCount >= MaxParts && position == PartCount) {
+        ShowError("Parts File FULL !!  Part NOT SAVED", 5);
+        return PartCount;
+    }
+    if (position == PartCount) {
+        PartIndex[position].RecordNo = static_cast<std::uint16_t>(PartCount);
+        PartIndex[position].IndexPos = 0;
+        ++PartCount;
+        if (FreeSpace >= PartRecordSize) FreeSpace -= PartRecordSize;   // never below 0
+    }
+    PartIndex[position].PartNumber = CurrentPart.PartNumber;
+
+    WriteAndCommit(PartIndex[position].RecordNo);
+    while (!Checked([] { DosReset(DatabaseFile, PartRecordSize); })) {
+    }
+
+    if (PartCount > 1) SortIndex(0, PartCount - 1);
+    std::int16_t found = 0;
+    if (!FindPart(CurrentPart.PartNumber.Str(), found)) {
+        ShowError("Data Base Corrupted!!", 5);
+        EndProgram(0);
+    }
+    ShowConfirmation(deleted);
+    return static_cast<std::int16_t>(found + 1);
+}

@@ -384,6 +384,16 @@ bool DosFindFirst(std::string_view dosName) {
     return stat(r.host.c_str(), &st) == 0;
 }
 
+bool DosSameFile(std::string_view a, std::string_view b) {
+    const ResolvedName ra = ResolveDosName(a);
+    const ResolvedName rb = ResolveDosName(b);
+    if (ra.problem != DosNameProblem::None || rb.problem != DosNameProblem::None) return false;
+    struct stat sa;
+    struct stat sb;
+    return stat(ra.host.c_str(), &sa) == 0 && stat(rb.host.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 std::int64_t DosFileBytes(std::string_view dosName) {
     const ResolvedName r = ResolveDosName(dosName);
     if (r.problem != DosNameProblem::None) return -1;

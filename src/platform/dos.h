@@ -68,6 +68,9 @@ void DosRename(std::string_view fromDosName, std::string_view toDosName);
 // directories alike). Never sets a pending error.
 bool DosFindFirst(std::string_view dosName);
 
+// True when both names reach one existing file. Never sets a pending error.
+bool DosSameFile(std::string_view a, std::string_view b);
+
 // Size in bytes of a file, or -1 when it cannot be opened. Never sets a pending error.
 std::int64_t DosFileBytes(std::string_view dosName);
 

@@ -225,7 +225,7 @@ TEST(PartRecordFile, AFailedSeekNeverWritesElsewhere) {
 
 TEST(PartRecordForm, ClearFormAndTheDeletedMark) {
     HeadlessConsole console;
-    CurrentPart = MakePart({.number = "X1", .description = "D", .cost = 3, .price = 4, .qty = 5, .minQty = 6,
+    CurrentPart = MakePart(PartValues{.number = "X1", .description = "D", .cost = 3, .price = 4, .qty = 5, .minQty = 6,
                             .lastModified = "<D>", .location = "L"});
     ClearForm();
     EXPECT_EQ(CurrentPart.PartNumber.Str(), std::string(16, ' '));

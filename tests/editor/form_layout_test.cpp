@@ -7,8 +7,10 @@
 #include "form_checks.h"
 #include "platform/console.h"
 #include "screen/windows.h"
+#include "support/database_fixture.h"
 #include "support/golden.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,9 @@ TEST(EditForm, NumberNotInTheIndexShowsTheMessageAndCloses) {
 TEST(EditForm, ClearingAValueLineLeavesTheFrameEdge) {
     HeadlessConsole console;
     FormChecks checks;
+    // Enter past the last field saves the part: it needs a database.
+    TempDir dir;
+    OpenAndLoad(console);
     InitScreen();
     ReservePartIndex();
     checks.Add([&] {
