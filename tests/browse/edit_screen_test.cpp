@@ -195,18 +195,20 @@ bool SameScreen(const Picture& a, const Picture& b) {
 }
 
 // Pop-ups opened from the EDIT screen give it back exactly, and nothing is read again.
-TEST_F(EditScreen, HelpAndInformationOpenOverTheListAndGiveItBack) {
+TEST_F(EditScreen, HelpInformationAndReportsOpenOverTheListAndGiveItBack) {
     Open(100);
     console.fileFault = CountReads;
-    console.Type({Down, F9, "x", F6, "x", F10});
+    console.Type({Down, F9, "x", F6, "x", F4, F10, F10});
     RunEditScreen();
     EXPECT_EQ(RecordReads, 20);
-    ASSERT_EQ(PicturesAtKeys.size(), 6u);
+    ASSERT_EQ(PicturesAtKeys.size(), 8u);
     EXPECT_TRUE(PictureShows(PicturesAtKeys[2], 11, "Highlight Line is the current view position", console));
     EXPECT_TRUE(PictureShows(PicturesAtKeys[2], 20, "0100:0052", console)) << console.Dump();
     EXPECT_TRUE(SameScreen(PicturesAtKeys[1], PicturesAtKeys[3]));
     EXPECT_TRUE(PictureShows(PicturesAtKeys[4], 17, "Total Records  : 100", console)) << console.Dump();
     EXPECT_TRUE(SameScreen(PicturesAtKeys[1], PicturesAtKeys[5]));
+    EXPECT_TRUE(PictureShows(PicturesAtKeys[6], 8, "Create Reports", console)) << console.Dump();
+    EXPECT_TRUE(SameScreen(PicturesAtKeys[1], PicturesAtKeys[7]));
     EXPECT_EQ(console.bells, 0);
     EXPECT_EQ(WindowDepth, 1);
 }
@@ -301,6 +303,26 @@ TEST_F(EditScreen, AfterAddingAPartTheListIsPlacedAroundIt) {
     EXPECT_EQ(RowOf(82), 4);
     EXPECT_EQ(console.Text(3, 23, 6), "P-0500");
     EXPECT_EQ(PictureAttr(5, 23), 0x2E);
+}
+
+}  // namespace
+
+namespace {
+
+// A row whose record cannot be read is passed over without a message; the rest of the
+// page is drawn and the screen goes on.
+TEST_F(EditScreen, AnUnreadableRowIsNotReported) {
+    Open(100);
+    FailOnce(console, FileOp::Read, 5, 162);
+    console.Type({Down, F10});
+    RunEditScreen();
+    EXPECT_TRUE(FaultFired());
+    EXPECT_EQ(WindowDepth, 1);
+    EXPECT_EQ(PicturesAtKeys.size(), 2u);
+    EXPECT_EQ(RowOf(44), 7);
+    EXPECT_EQ(RowOf(46), 9);
+    EXPECT_EQ(RowOf(60), 23);
+    EXPECT_EQ(Counter(console), "0100:0052");
 }
 
 }  // namespace

@@ -2,11 +2,16 @@
 // full-screen list with its bar and label, its keys, and what it hands back.
 
 #include "browse/parts_fixture.h"
+#include "platform/printer.h"
 #include "reports/sub_list.h"
 #include "shell/exit.h"
 #include "support/golden.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -193,6 +198,52 @@ TEST_F(SubList, F9ShowsItsHelpWithTheListsFigures) {
     ShowPictureAtKey(2);
     EXPECT_TRUE(ScreenShows(console, "Help... Display Sub-List of Database"));
     EXPECT_TRUE(ScreenShows(console, "0003:0003")) << console.Dump();
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// F4 prints the whole Sub-List, without totals, to the print file of its kind, and the
+// Sub-List is there again afterwards.
+TEST_F(SubList, F4PrintsTheWholeListToThePrintFileOfItsKind) {
+    const struct {
+        const char* text;
+        std::uint8_t kind;
+        const char* file;
+        std::vector<int> parts;
+    } cases[] = {
+        {"SPRING", MatchDescription, "DESCRIPT.LST", {1, 2, 7}},
+        {"", MatchDepleted, "DEPLETED.LST", {2, 6}},
+        {"BIN", MatchLocation, "LOCATION.LST", {2, 4, 6, 8, 10}},
+        {"ACME", MatchSupplier1, "SUPPLIER.LST", {1, 2, 3}},
+        {"ACME", MatchSupplier2, "SUPPLIER.LST", {8, 9, 10}},
+        {"FRAG", MatchComment, "COMMENT.LST", {5}},
+    };
+    for (const auto& c : cases) {
+        OpenStartedUp(10, Varied);
+        SetPrinterDestinationForTest(dir.File("printer.out"));
+        // Typed keys show only to a waiting read, so that the print run does not take
+        // them for its stop key.
+        console.TypeAfterPolls(1 << 30, {F4, "x", Enter});
+        EXPECT_GT(ShowSubList(c.text, c.kind, 1), 0);
+        const std::string file = FileText(dir.File(c.file));
+        ASSERT_FALSE(file.empty()) << c.file;
+        EXPECT_EQ(file.find("Summary"), std::string::npos) << c.file << ": no totals page";
+        for (int n = 1; n <= 10; ++n) {
+            const bool listed = std::find(c.parts.begin(), c.parts.end(), n) != c.parts.end();
+            EXPECT_EQ(file.find(PartName(n)) != std::string::npos, listed) << c.file << " part " << n;
+        }
+        ASSERT_EQ(PicturesAtKeys.size(), 3u);
+        EXPECT_TRUE(std::equal(std::begin(PicturesAtKeys[0].cells), std::end(PicturesAtKeys[0].cells),
+                               std::begin(PicturesAtKeys[2].cells)))
+            << "the Sub-List is there again after printing";
+        TearDown();
+        std::filesystem::remove(dir.File(c.file));
+    }
 }
 
 TEST_F(SubList, AnUnreadableRecordEndsTheProgramAsARunTimeError) {
