@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/platform.h"
+#include "platform/screen_painter.h"
 #include "reports/sub_list.h"
 #include "screen/windows.h"
 #include "shell/startup.h"
@@ -24,25 +25,29 @@ namespace {
 
 constexpr int Parts = 3000;
 
-// ---- A platform with a key script and a picture that counts what changed ----
+// ---- A platform with a key script, presenting through the terminal's painter ----
 
 std::vector<std::uint8_t> Script;
 std::size_t NextKey = 0;
-std::uint16_t Shown[ScreenCells];
-std::size_t CellsChanged = 0;   // since the last reset, over every picture
 std::uint64_t Clock = 0;
 
+// The terminal's picture: the painter builds the bytes that would be written.
+ShownScreen Shown;
+std::string Bytes;
+std::size_t BytesSent = 0;   // since the start, over every picture
+const PaintStyle Style{true, false, false};
+
 void Present() {
-    for (int i = 0; i < ScreenCells; ++i)
-        if (Shown[i] != ScreenBuffer[i]) {
-            Shown[i] = ScreenBuffer[i];
-            ++CellsChanged;
-        }
+    Bytes.clear();
+    PaintScreen(Shown, ScreenPicture{ScreenBuffer, Console.curX, Console.curY, Console.cursorShape},
+                Style, Bytes);
+    BytesSent += Bytes.size();
+    benchmark::DoNotOptimize(Bytes.data());
 }
 bool KeyPressed() { return NextKey < Script.size(); }
-std::size_t ChangedAtFirstKey = 0;   // CellsChanged when the first key was read
+std::size_t SentAtFirstKey = 0;   // BytesSent when the first key was read
 std::uint8_t ReadKeyByte() {
-    if (NextKey == 0) ChangedAtFirstKey = CellsChanged;
+    if (NextKey == 0) SentAtFirstKey = BytesSent;
     return NextKey < Script.size() ? Script[NextKey++] : 13;
 }
 std::uint64_t NowMs() { return Clock; }
@@ -143,8 +148,8 @@ void BM_DownUpAcrossPages(benchmark::State& state) {
 void BM_HomeEnd(benchmark::State& state) { Navigate(state, {79, 71}); }
 void BM_PanRightLeft(benchmark::State& state) { Navigate(state, {77, 77, 77, 75, 75, 75}); }
 
-// What one PgDn changes on the screen (cells that the terminal is sent).
-void BM_PgDnCellsChanged(benchmark::State& state) {
+// The bytes one PgDn sends to the terminal.
+void BM_PgDnBytes(benchmark::State& state) {
     OpenBenchDatabase();
     std::size_t perKey = 0;
     for (auto _ : state) {
@@ -155,9 +160,9 @@ void BM_PgDnCellsChanged(benchmark::State& state) {
         // The screen as drawn at the start is presented before the first key is read;
         // what the PgDn changed is presented before the F10 is read.
         RunEditScreen();
-        perKey = CellsChanged - ChangedAtFirstKey;
+        perKey = BytesSent - SentAtFirstKey;
     }
-    state.counters["cells"] = static_cast<double>(perKey);
+    state.counters["bytes"] = static_cast<double>(perKey);
     CloseDatabaseFile();
 }
 
@@ -178,5 +183,5 @@ BENCHMARK(BM_PgDnPgUp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DownUpAcrossPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HomeEnd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanRightLeft)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PgDnCellsChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PgDnBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DescriptionSearch)->Unit(benchmark::kMillisecond);

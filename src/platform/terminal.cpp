@@ -7,6 +7,7 @@
 #include "platform/screen_painter.h"
 #include "platform/tty.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -38,6 +39,9 @@ struct TerminalState {
 };
 
 TerminalState term;
+
+// The longest wait for the rest of a key sequence that has begun.
+constexpr std::uint64_t SequenceHoldMs = 500;
 
 std::uint64_t NowMs() {
     using namespace std::chrono;
@@ -146,8 +150,17 @@ void WaitInput(int timeoutMs) {
     }
 }
 
+// How long the decoder may hold what it has: a lone Esc becomes the Esc key after the
+// Esc delay; a sequence already under way (ESC [ ..., a UTF-8 character) is given longer
+// for its rest, which a slow line may bring late, so that its tail is never typed.
+std::uint64_t HoldLimitMs() {
+    const auto state = term.decoder.state;
+    if (state == KeyDecoder::State::Esc || state == KeyDecoder::State::EscEsc) return term.escDelayMs;
+    return std::max<std::uint64_t>(term.escDelayMs, SequenceHoldMs);
+}
+
 bool EscapeTimedOut() {
-    return KeyDecoderPending(term.decoder) && NowMs() - term.lastByteMs >= term.escDelayMs;
+    return KeyDecoderPending(term.decoder) && NowMs() - term.lastByteMs >= HoldLimitMs();
 }
 
 bool KeysWaiting() { return term.keyPos < term.keys.size(); }
@@ -173,11 +186,12 @@ std::uint8_t ReadKeyByte() {
         int timeout = -1;
         if (KeyDecoderPending(term.decoder)) {
             const std::uint64_t waited = NowMs() - term.lastByteMs;
-            if (waited >= term.escDelayMs) {
+            const std::uint64_t limit = HoldLimitMs();
+            if (waited >= limit) {
                 KeyDecoderTimeout(term.decoder, term.keys);
                 continue;
             }
-            timeout = static_cast<int>(term.escDelayMs - waited);
+            timeout = static_cast<int>(limit - waited);
         }
         WaitInput(timeout);
     }

@@ -1,6 +1,291 @@
 #include "reports/print_run.h"
 
-// Not yet built: report runs.
+#include "browse/edit_screen.h"
+#include "database/open_database.h"
+#include "database/part_record.h"
+#include "help/help_screens.h"
+#include "platform/console.h"
+#include "platform/printer.h"
+#include "reports/print_layout.h"
+#include "screen/field_editor.h"
+#include "screen/keys.h"
+#include "screen/text.h"
+#include "screen/windows.h"
+#include "shell/error_boxes.h"
 
-void PrintList(const IndexEntry*, int, bool, const std::string&) {}
-void PrintTotalsSummary(const IndexEntry*, int, const std::string&) {}
+namespace {
+
+// The print window's text area (absolute) and its rows.
+constexpr int AreaLeft = 22, AreaTop = 7, AreaRight = 59, AreaBottom = 21;
+constexpr int FileNameRow = 2;
+constexpr int CreatingRow = 8;
+constexpr int StatusRow = 14;
+constexpr std::uint8_t WindowText = 0x1E;   // yellow on blue
+constexpr std::uint8_t StatusText = 0x30;   // black on cyan
+constexpr std::uint8_t StatusBlink = 0xB0;  // the same, blinking
+
+// The print file of one run; closed on every way out of the run, an unwinding end of
+// the program included.
+struct PrintFile {
+    TextFile file;
+    PrintFile() = default;
+    PrintFile(const PrintFile&) = delete;
+    PrintFile& operator=(const PrintFile&) = delete;
+    ~PrintFile() {
+        if (DosIsOpen(file)) {
+            DosClose(file);
+            DosIoResult();
+        }
+    }
+};
+
+// "PRN" closed on every way out of a print.
+struct PrinterGuard {
+    PrinterGuard() = default;
+    PrinterGuard(const PrinterGuard&) = delete;
+    PrinterGuard& operator=(const PrinterGuard&) = delete;
+    ~PrinterGuard() {
+        if (PrnIsOpen()) {
+            PrnClose();
+            PrnIoResult();
+        }
+    }
+};
+
+void ShowCentred(const std::string& text, int row) { WriteAt(Justify(text, 37, 'C'), 1, row); }
+
+void ShowStatus(const std::string& text, std::uint8_t attr) {
+    ConGotoXY(1, StatusRow);
+    ConSetAttr(attr);
+    ConClrEol();
+    ShowCentred(text, StatusRow);
+}
+
+// Repeats an operation while the user answers Retry; false after Abort.
+template <typename Operation>
+bool WithRetry(Operation operation) {
+    for (;;) {
+        operation();
+        LastIoResult = CheckIoError(true, 0);
+        if (LastIoResult == IoOk) return true;
+        if (LastIoResult == IoAbort) return false;
+    }
+}
+
+// The printer's word after an operation on it: its status, else its own pending error.
+std::int16_t PrinterCode() {
+    const std::int16_t status = PrinterStatus(0);
+    const int pending = PrnIoResult();
+    return status != 0 ? status : static_cast<std::int16_t>(pending);
+}
+
+// The printer check of every step of a print: the box on trouble, Retry checks again.
+bool PrinterReady() {
+    for (;;) {
+        LastIoResult = CheckIoError(true, PrinterCode());
+        if (LastIoResult == IoOk) return true;
+        if (LastIoResult == IoAbort) return false;
+    }
+}
+
+bool TakeDatabaseSize(ReportTotals& totals) {
+    return WithRetry([&] { totals.databaseSize = static_cast<std::int32_t>(DosFileSize(DatabaseFile)); });
+}
+
+bool ReadPart(const IndexEntry& entry) {
+    return WithRetry([&] { ReadRecord(entry.RecordNo); });
+}
+
+// Creates the print file, replacing any of that name, and makes sure the estimate of
+// its size fits the free space; a file that would not fit is deleted again.
+bool CreatePrintFile(TextFile& file, const std::string& path, int count) {
+    for (;;) {
+        DosAssign(file, path);
+        if (!WithRetry([&] { DosRewrite(file); })) return false;
+        if (EstimatedPrintFileSize(count) <= FreeSpace) return true;
+        DosClose(file);
+        DosErase(path);
+        LastIoResult = CheckIoError(true, 111);
+        if (LastIoResult == IoAbort) return false;
+    }
+}
+
+// The list part of PrintList: pages of part lines, the totals gathered.
+bool WriteList(TextFile& file, const std::string& title, const IndexEntry* table, int count,
+               ReportTotals& totals, std::int16_t& page, std::int16_t& line) {
+    if (count <= 0) return true;
+    if (!WritePageHeader(file, title, page, line)) return false;
+    for (int i = 0; i < count; ++i) {
+        if (line > RecordsPerPage && !WritePageHeader(file, title, page, line)) return false;
+        if (!ReadPart(table[i])) return false;
+        if (!WritePartLine(file, CurrentPart)) return false;
+        ++line;
+        AddToReportTotals(totals, CurrentPart);
+    }
+    return true;
+}
+
+// Back to the first line of the print file, everything written being in it.
+bool ReopenForReading(TextFile& file) {
+    if (DosIsOpen(file)) {
+        const bool wasWriting = file.forOutput;
+        DosClose(file);
+        if (wasWriting) {
+            LastIoResult = CheckIoError(true, 0);
+            if (LastIoResult == IoAbort) return false;
+        } else {
+            DosIoResult();
+        }
+    }
+    return WithRetry([&] { DosResetText(file); });
+}
+
+// One line to the printer with the checks before and after it. After Retry at the
+// check that follows the write, the status is read again and the line sent again.
+bool SendLine(const std::string& bytes) {
+    for (;;) {
+        if (!PrinterReady()) return false;
+        PrnWrite(bytes);
+        LastIoResult = CheckIoError(true, PrinterCode());
+        if (LastIoResult == IoOk) return true;
+        if (LastIoResult == IoAbort) return false;
+    }
+}
+
+}  // namespace
+
+std::int32_t EstimatedPrintFileSize(std::int32_t records) {
+    return 130 * records + 390 * (records / RecordsPerPage + 1) + 280;
+}
+
+std::string PrintFilePath(const std::string& fileName) { return DatabaseDir + fileName; }
+
+void OpenPrintWindow(const std::string& fileName) {
+    OpenWindow(21, 7, 60, 21, Blue);
+    DrawShadow(21, 7, 60, 21);
+    DrawFrame(21, 7, 60, 21);
+    ClearCommandBars();
+    ConWindow(AreaLeft, AreaTop, AreaRight, AreaBottom);
+    ConSetAttr(WindowText);
+    ShowCentred("Print Filename : " + fileName, FileNameRow);
+    ShowCentred("Creating the Print File ...", CreatingRow);
+}
+
+void SendToPrinter(TextFile& printFile) {
+    ShowStatus("Strike \"A\" to Abort Printing", StatusBlink);
+    ConSetAttr(StatusText);
+    if (!ReopenForReading(printFile)) return;
+    PrinterGuard guard;
+    PrnOpen();
+    bool printing = PrinterReady();
+    bool aborted = false;
+    int sent = 0;
+    while (printing && !DosEof(printFile)) {
+        if (ConKeyPressed()) {
+            const KeyCode k = ReadKeyCode();
+            if (k == 'A' || k == 'a') {
+                aborted = true;
+                ShowStatus("Print Request Aborted !!", StatusText);
+                break;
+            }
+            continue;   // any other key is swallowed
+        }
+        std::string line;
+        bool got = false;
+        if (!WithRetry([&] { got = DosReadLine(printFile, line); })) {
+            printing = false;
+            break;
+        }
+        if (!got) break;
+        line += "\r\n";
+        if (!SendLine(line)) {
+            printing = false;
+            break;
+        }
+        ++sent;
+    }
+    if (!printing) return;   // Abort at a check: the guard closes "PRN"
+    if (aborted && sent > 0) {
+        // The page out and condensed print cancelled, for whoever prints next.
+        if (!SendLine(std::string{FormFeed, CondensedOff})) return;
+    }
+    for (;;) {
+        PrnClose();
+        LastIoResult = CheckIoError(true, static_cast<std::int16_t>(PrnIoResult()));
+        if (LastIoResult != IoRetry) return;
+    }
+}
+
+void PrintList(const IndexEntry* table, int count, bool withTotals, const std::string& fileName) {
+    OpenPrintWindow(fileName);
+    ReportTotals totals;
+    std::int16_t page = 1;
+    std::int16_t line = 1;
+    const std::string path = PrintFilePath(fileName);
+    {
+        PrintFile print;
+        bool written = TakeDatabaseSize(totals) && CreatePrintFile(print.file, path, count) &&
+                       WriteList(print.file, path, table, count, totals, page, line);
+        if (written) {
+            totals.recordsOutput = static_cast<std::int16_t>(count);
+            totals.pages = static_cast<std::int16_t>(page - 1);
+            ShowReportSummary(totals);
+            if (withTotals) {
+                written = WritePageHeader(print.file, path, page, line);
+                totals.pages = static_cast<std::int16_t>(page - 1);
+                written = written && WriteReportSummary(print.file, totals);
+            } else {
+                written = WriteClosingLine(print.file);
+            }
+        }
+        if (written) {
+            SendToPrinter(print.file);
+            ShowStatus(" Press any key to continue ", StatusText);
+            ReadKeyCode();
+        }
+    }
+    CloseWindow();
+}
+
+void PrintTotalsSummary(const IndexEntry* table, int count, const std::string& fileName) {
+    OpenPrintWindow(fileName);
+    ReportTotals totals;
+    std::int16_t page = 1;
+    std::int16_t line = 1;
+    const std::string path = PrintFilePath(fileName);
+    {
+        PrintFile print;
+        bool written = TakeDatabaseSize(totals) && CreatePrintFile(print.file, path, count);
+        for (int i = 0; written && i < count; ++i) {
+            written = ReadPart(table[i]);
+            if (written) AddToReportTotals(totals, CurrentPart);
+        }
+        if (written) {
+            totals.recordsOutput = static_cast<std::int16_t>(count - totals.partsToCleanUp);
+            totals.pages = 1;
+            ShowReportSummary(totals);
+            written = WritePageHeader(print.file, path, page, line) &&
+                      WriteReportSummary(print.file, totals);
+        }
+        if (written) {
+            DrawSubListBar();
+            ConWindow(AreaLeft, AreaTop, AreaRight, AreaBottom);
+            ConSetAttr(WindowText);
+            for (;;) {
+                const KeyCode k = WaitCommandKey();
+                if (k == KeyEnter || k == KeyF10) break;
+                if (k == KeyF4) {
+                    SendToPrinter(print.file);
+                    ConGotoXY(1, StatusRow);
+                    ConSetAttr(WindowText);
+                    ConClrEol();
+                } else if (k == KeyF9) {
+                    ShowTotalsHelp();
+                } else {
+                    Beep();
+                }
+            }
+        }
+    }
+    CloseWindow();
+}

@@ -7,6 +7,7 @@
 #include "editor/edit_form.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/printer.h"
 #include "platform/terminal.h"
 #include "screen/windows.h"
 #include "shell/error_boxes.h"
@@ -42,6 +43,7 @@ void ResetProgramState() {
     ResetPartRecordForTest();
     ResetPartIndexForTest();
     ResetOpenDatabaseForTest();
+    ResetPrinterForTest();
     ResetEditFormForTest();
     LastIoResult = 0;
 }

@@ -212,3 +212,45 @@ TEST_F(EditScreen, HelpAndInformationOpenOverTheListAndGiveItBack) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string PictureRow(const Picture& picture, int row, const HeadlessConsole& console) {
+    std::copy(std::begin(picture.cells), std::end(picture.cells), ScreenBuffer);
+    return console.Row(row);
+}
+
+// Enter opens the highlighted part on the form, F1 a blank form; with an empty database
+// Enter does what F1 does. F10 on the form comes back to the list around the highlight.
+TEST_F(EditScreen, EnterAndF1OpenTheForm) {
+    const struct {
+        int parts;
+        const Key& key;
+        const char* number;
+        const char* counter;
+    } cases[] = {
+        {100, Enter, "P-0051", "0100:0051"},
+        {100, F1, "", "0100:0051"},
+        {0, Enter, "", "0000:0000"},
+        {0, F1, "", "0000:0000"},
+    };
+    for (const auto& c : cases) {
+        Open(c.parts);
+        console.Type({c.key, F10, F10});
+        RunEditScreen();
+        ASSERT_EQ(PicturesAtKeys.size(), 3u);
+        const std::string numberRow = PictureRow(PicturesAtKeys[1], 7, console);
+        EXPECT_NE(numberRow.find("Part Number  : " + Padded(c.number, 16)), std::string::npos) << numberRow;
+        EXPECT_NE(PictureRow(PicturesAtKeys[1], 1, console).find("F1 Clear/Cancel"), std::string::npos);
+        ShowPictureAtKey(2);
+        EXPECT_EQ(Counter(console), c.counter);
+        EXPECT_EQ(console.Text(34, 25, 6), " Edit ");
+        if (c.parts > 0) {
+            EXPECT_EQ(RowOf(41), 4);
+        }
+        EXPECT_EQ(WindowDepth, 1);
+        TearDown();
+    }
+}
+
+}  // namespace

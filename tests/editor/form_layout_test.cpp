@@ -7,10 +7,8 @@
 #include "form_checks.h"
 #include "platform/console.h"
 #include "screen/windows.h"
-#include "support/database_fixture.h"
 #include "support/golden.h"
 #include "support/headless.h"
-#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -120,9 +118,6 @@ TEST(EditForm, NumberNotInTheIndexShowsTheMessageAndCloses) {
 TEST(EditForm, ClearingAValueLineLeavesTheFrameEdge) {
     HeadlessConsole console;
     FormChecks checks;
-    // Enter past the last field saves the part: it needs a database.
-    TempDir dir;
-    OpenAndLoad(console);
     InitScreen();
     ReservePartIndex();
     checks.Add([&] {
@@ -133,7 +128,8 @@ TEST(EditForm, ClearingAValueLineLeavesTheFrameEdge) {
         }
     });
     std::int16_t highlight = 1;
-    console.Type({"P1", Enter, PgDn, PgDn, PgDn, PgDn, PgDn, Enter, Enter, Enter, Enter, Checkpoint,
+    // Minimum Qty, Quantity and Cost accepted with Enter, Price with Up (Enter would save)
+    console.Type({"P1", Enter, PgDn, PgDn, PgDn, PgDn, PgDn, Enter, Enter, Enter, Up, Checkpoint,
                   F10, "n"});
     EditPart(Blanks16, highlight);
     EXPECT_TRUE(checks.Done());

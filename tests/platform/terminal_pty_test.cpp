@@ -215,6 +215,24 @@ TEST(TerminalOnPty, RawModeKeysAndTheWayBack) {
     EXPECT_NE(pty.output.find('\a'), std::string::npos) << "the bell";
 }
 
+TEST(TerminalOnPty, ASequenceSplitByASlowLineStaysWhole) {
+    Pty pty([] {
+        StartAndShowHello();
+        ReportKeysUntilX();
+        StopTerminal();
+    });
+    ASSERT_TRUE(pty.WaitReport("started")) << pty.reports;
+    pty.Type("\x1B[1;");
+    std::this_thread::sleep_for(150ms);   // far beyond the Esc delay
+    pty.Type("5D");
+    pty.Type("\xE2\x94");
+    std::this_thread::sleep_for(150ms);
+    pty.Type("\x80x");
+    ASSERT_TRUE(pty.WaitReport("key 120")) << pty.reports;
+    EXPECT_EQ(pty.reports, "started\nkey 0\nkey 115\nkey 196\nkey 120\n");
+    EXPECT_TRUE(WIFEXITED(pty.Wait()));
+}
+
 void StartThenWaitForKeys() {
     StartAndShowHello();
     ReportKeysUntilX();

@@ -1,0 +1,145 @@
+// The Master Parts File of a full database (3000 parts): writing the print file, copying
+// it to a file printer, and the whole run as the report menu starts it.
+//
+// The files lie on a memory file system (/dev/shm) where there is one, so that the
+// figures leave out the disk's commit; BRANTOK_BENCH_DIR names another directory.
+
+#include "database/open_database.h"
+#include "database/part_index.h"
+#include "database/part_record.h"
+#include "platform/platform.h"
+#include "platform/printer.h"
+#include "reports/print_layout.h"
+#include "reports/print_run.h"
+#include "shell/startup.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+template <int N>
+void Put(ShortText<N>& field, const std::string& text) {
+    std::string padded = text;
+    padded.resize(N, ' ');
+    field.Assign(padded);
+}
+
+// A fresh directory holding PARTFILE.DB with n parts (in reverse order of their numbers,
+// as a database that grew over time), made current and opened as at start-up.
+fs::path OpenBenchDatabase(int n) {
+    const char* env = std::getenv("BRANTOK_BENCH_DIR");
+    fs::path base = env ? fs::path(env) : (fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
+    const fs::path dir = base / ("brantok-reports-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    {
+        std::ofstream out("PARTFILE.DB", std::ios::binary);
+        for (int i = n; i >= 1; --i) {
+            PartRecord r;
+            char number[17];
+            std::snprintf(number, sizeof number, "PN-%06d", i * 7);
+            Put(r.PartNumber, number);
+            std::string description = "BENCH PART ";
+            description += std::to_string(i);
+            Put(r.Description, description);
+            Put(r.Supplier1, "ACME");
+            Put(r.Supplier2, "BOLTCO");
+            Put(r.Comment, i % 50 ? "IN STOCK" : "DISCONTINUED");
+            std::string location = "A";
+            location += std::to_string(i % 100);
+            Put(r.Location, location);
+            r.Cost = Real48::From(i * 0.37);
+            r.Price = Real48::From(i * 0.91);
+            r.Qty = static_cast<std::int16_t>(i % 500);
+            r.MinQty = 10;
+            r.LastModified.Assign(i % 50 ? " 1-Mar-2026" : "<D>");
+            const RecordBytes bytes = EncodeRecord(r);
+            out.write(reinterpret_cast<const char*>(bytes.data()), PartRecordSize);
+        }
+    }
+    ResetProgramState();
+    UseNullPlatform();   // no terminal; every key read is Enter, nothing is ever waiting
+    ReservePartIndex();
+    OpenDatabase("");
+    LoadIndex(false);
+    return dir;
+}
+
+void Finish(const fs::path& dir) {
+    ResetProgramState();
+    fs::current_path(dir.parent_path());
+    fs::remove_all(dir);
+}
+
+// The print file of the Master Parts File, written as PrintList writes it.
+void WriteMasterPartsFile(TextFile& file) {
+    DosAssign(file, "MASTER.LST");
+    DosRewrite(file);
+    ReportTotals totals;
+    std::int16_t page = 1;
+    std::int16_t line = 1;
+    WritePageHeader(file, "MASTER.LST", page, line);
+    for (int i = 0; i < PartCount; ++i) {
+        if (line > RecordsPerPage) WritePageHeader(file, "MASTER.LST", page, line);
+        ReadRecord(PartIndex[i].RecordNo);
+        WritePartLine(file, CurrentPart);
+        ++line;
+        AddToReportTotals(totals, CurrentPart);
+    }
+    totals.recordsOutput = PartCount;
+    WritePageHeader(file, "MASTER.LST", page, line);
+    totals.pages = static_cast<std::int16_t>(page - 1);
+    WriteReportSummary(file, totals);
+}
+
+void BM_WriteMasterPartsFile(benchmark::State& state) {
+    const fs::path dir = OpenBenchDatabase(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TextFile file;
+        WriteMasterPartsFile(file);
+        DosClose(file);
+    }
+    state.counters["bytes"] = static_cast<double>(fs::file_size(dir / "MASTER.LST"));
+    Finish(dir);
+}
+BENCHMARK(BM_WriteMasterPartsFile)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+void BM_SendToFilePrinter(benchmark::State& state) {
+    const fs::path dir = OpenBenchDatabase(static_cast<int>(state.range(0)));
+    TextFile file;
+    WriteMasterPartsFile(file);
+    DosClose(file);
+    SetPrinterDestinationForTest((dir / "printer.out").string());
+    for (auto _ : state) {
+        fs::remove(dir / "printer.out");
+        SendToPrinter(file);
+    }
+    DosClose(file);
+    state.counters["bytes"] = static_cast<double>(fs::file_size(dir / "printer.out"));
+    Finish(dir);
+}
+BENCHMARK(BM_SendToFilePrinter)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+// The whole run from the report menu's entry: window, file, summary, printing.
+void BM_PrintListMasterPartsFile(benchmark::State& state) {
+    const fs::path dir = OpenBenchDatabase(static_cast<int>(state.range(0)));
+    SetPrinterDestinationForTest((dir / "printer.out").string());
+    for (auto _ : state) {
+        fs::remove(dir / "printer.out");
+        PrintList(PartIndex, PartCount, true, "MASTER.LST");
+    }
+    Finish(dir);
+}
+BENCHMARK(BM_PrintListMasterPartsFile)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
