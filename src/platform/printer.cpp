@@ -254,9 +254,14 @@ bool ChildEnded() {
     if (prn.child < 0) return false;
     if (!prn.childEnded) {
         int status = 0;
-        if (waitpid(prn.child, &status, WNOHANG) == prn.child) {
+        const pid_t got = waitpid(prn.child, &status, WNOHANG);
+        if (got == prn.child) {
             prn.childEnded = true;
             prn.childStatus = status;
+        } else if (got < 0 && errno == ECHILD) {
+            // Reaped elsewhere (children ignored): gone, its end unknown.
+            prn.childEnded = true;
+            prn.childStatus = 0;
         }
     }
     return prn.childEnded;

@@ -47,6 +47,17 @@ Real48 AddProduct(const Real48& sum, std::int16_t qty, const Real48& money) {
     return Real48::From(sum.Value() + product.Value());
 }
 
+// A money figure of the screen summary in the room left on its row: with its two
+// decimals when they fit, else in whole dollars, else stars, so that a figure too wide
+// for the window never runs into the next row.
+std::string SummaryMoney(const Real48& value, std::size_t room) {
+    const std::string exact = FormatFixed(value.Value(), 8, 2);
+    if (exact.size() <= room) return exact;
+    const std::string whole = FormatFixed(value.Value(), 8, 0);
+    if (whole.size() <= room) return whole;
+    return std::string(room, '*');
+}
+
 }  // namespace
 
 std::string PageLine(std::string_view title, int page) {
@@ -154,6 +165,8 @@ void ShowReportSummary(const ReportTotals& totals) {
     WriteAt("Database Filesize     : " +
                 FormatInt(static_cast<long long>(totals.databaseSize) * PartRecordSize),
             3, 9);
-    WriteAt("Cost of Stock Output  : $" + FormatFixed(totals.costOfStock.Value(), 8, 2), 3, 10);
-    WriteAt("Price of Stock Output : $" + FormatFixed(totals.priceOfStock.Value(), 8, 2), 3, 11);
+    // The text area is 38 columns wide; the figures start at column 28.
+    constexpr std::size_t room = 38 - 27;
+    WriteAt("Cost of Stock Output  : $" + SummaryMoney(totals.costOfStock, room), 3, 10);
+    WriteAt("Price of Stock Output : $" + SummaryMoney(totals.priceOfStock, room), 3, 11);
 }

@@ -254,3 +254,53 @@ TEST_F(EditScreen, EnterAndF1OpenTheForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// After CleanUp the highlight stays on a part of the shortened list, and the page is
+// placed around it when the old page no longer fits.
+TEST_F(EditScreen, AfterCleanUpTheHighlightIsBroughtBackInsideTheList) {
+    const struct {
+        int firstDeleted;   // parts from here on are marked deleted
+        const char* counter;
+        int firstRow, highlightRow;
+    } cases[] = {
+        {41, "0040:0040", 21, 23},   // the page of 41-60 is gone: the last page, on part 40
+        {101, "0100:0051", 41, 14},  // nothing removed: the page stays
+        {61, "0060:0051", 41, 14},   // the old page still fits
+        {1, "0000:0000", 0, 4},      // everything removed: the empty list
+    };
+    for (const auto& c : cases) {
+        OpenStartedUp(100, [&c](int n, PartRecord& r) {
+            if (n >= c.firstDeleted) r.LastModified.Assign("<D>");
+        });
+        console.Type({F3, "x", F10});
+        RunEditScreen();
+        ShowPictureAtKey(2);
+        EXPECT_EQ(Counter(console), c.counter) << c.firstDeleted;
+        if (c.firstRow > 0) {
+            EXPECT_EQ(RowOf(c.firstRow), 4) << c.firstDeleted;
+        } else {
+            EXPECT_EQ(console.Text(3, 4, 16), std::string(16, ' '));
+        }
+        EXPECT_EQ(PictureAttr(5, c.highlightRow), 0x2E) << c.firstDeleted;
+        // No row shows a part that is gone.
+        EXPECT_EQ(RowOf(c.firstDeleted), 0) << c.firstDeleted;
+        EXPECT_EQ(console.Text(5, 2, 11), "Part Number");
+        EXPECT_EQ(console.Text(67, 25, 1), "│");
+        TearDown();
+    }
+}
+
+TEST_F(EditScreen, AfterAddingAPartTheListIsPlacedAroundIt) {
+    OpenStartedUp(100);
+    console.Type({F1, "p-0500", Enter, F3, F10, F10});
+    RunEditScreen();
+    EXPECT_EQ(PartCount, 101);
+    EXPECT_EQ(Counter(console), "0101:0101");
+    EXPECT_EQ(RowOf(82), 4);
+    EXPECT_EQ(console.Text(3, 23, 6), "P-0500");
+    EXPECT_EQ(PictureAttr(5, 23), 0x2E);
+}
+
+}  // namespace

@@ -114,6 +114,19 @@ protected:
         KeepPictures();
         RecordReads = 0;
     }
+    // The same database opened by the program's own start-up (the database's path and
+    // the free space settled, as CleanUp and saving need them).
+    void OpenStartedUp(int count, const std::function<void(int, PartRecord&)>& edit = {}) {
+        std::vector<PartRecord> parts;
+        for (int n = count; n >= 1; --n) {
+            parts.push_back(NumberedPart(n));
+            if (edit) edit(n, parts.back());
+        }
+        WriteDatabase(dir.File("PARTFILE.DB"), parts);
+        OpenAndLoad(console);
+        KeepPictures();
+        RecordReads = 0;
+    }
     void TearDown() override {
         CloseDatabaseFile();
         ReleasePartIndex();

@@ -62,7 +62,7 @@ e2e_keys() {
         case "$k" in
             F[0-9]|F1[0-2]|Enter|Escape|Up|Down|Left|Right|Home|End|PPage|NPage|PageUp|PageDown|IC|DC|BSpace|Tab|BTab|C-*|M-*|S-*)
                 t send-keys -t e2e "$k" ;;
-            *) t send-keys -t e2e -l "$k" ;;
+            *) t send-keys -t e2e -l -- "$k" ;;
         esac
         sleep "${E2E_KEY_DELAY:-0.05}"
     done

@@ -145,6 +145,18 @@ TEST(PrintList, PageBreakAfter54PartsAndThePageCounts) {
     }
 }
 
+TEST(PrintList, WideStockFiguresOnScreen) {
+    // The editor's largest values twice: 199,979,800.02 does not fit the window with its
+    // decimals and is shown in whole dollars there; the file has it exactly.
+    ReportRun run({Part("A", "", 9999.99, 0.5, 9999, 1), Part("B", "", 9999.99, 0.5, 9999, 1)});
+    RecordScreensAtReads();
+    TypeForWait(run.console, {Enter});
+    PrintList(PartIndex, PartCount, true, "MASTER.LST");
+    EXPECT_EQ(AreaRowAtLastRead(10), "  Cost of Stock Output  : $199979800");
+    EXPECT_EQ(AreaRowAtLastRead(11), "  Price of Stock Output : $ 9999.00");
+    EXPECT_NE(run.File("MASTER.LST").find("   Total Cost of Stock  : $199979800.02\n"), std::string::npos);
+}
+
 TEST(PrintList, TenRecordsTwoDeleted) {
     std::vector<PartRecord> parts = NumberedParts(10);
     parts[2].LastModified.Assign("<D>");
@@ -370,4 +382,31 @@ TEST(EstimatedPrintFileSize, Figures) {
     EXPECT_EQ(EstimatedPrintFileSize(53), 130 * 53 + 390 + 280);
     EXPECT_EQ(EstimatedPrintFileSize(54), 130 * 54 + 780 + 280);
     EXPECT_EQ(EstimatedPrintFileSize(3000), 412120);
+}
+
+TEST(PrintList, RecordsFromElsewherePrintAsTheyStand) {
+    // Bytes no editor would store: length bytes beyond the fields, the largest money
+    // values, negative quantities, and control bytes (a CR LF among them) in the texts.
+    HeadlessConsole console;
+    TempDir dir;
+    std::string bytes(PartRecordSize, '\xFF');
+    std::string controls(PartRecordSize, '\x0C');
+    controls[1] = '\r';
+    controls[2] = '\n';
+    WriteFileBytes(dir.File("PARTFILE.DB"), bytes + controls);
+    OpenAndLoad(console, "");
+    SetPrinterDestinationForTest(dir.File("printer.out"));
+    const std::string database = DatabaseBytes();
+    RecordScreensAtReads();
+    TypeForWait(console, {Enter});
+    PrintList(PartIndex, PartCount, true, "MASTER.LST");
+    const std::string file = ReadFileBytes(dir.File("MASTER.LST"));
+    EXPECT_NE(file.find("   Total Part Numbers   : 2\n"), std::string::npos);
+    // Figures too wide for the window do not run into the next row.
+    EXPECT_EQ(AreaRowAtLastRead(10), "  Cost of Stock Output  : $***********");
+    EXPECT_EQ(AreaRowAtLastRead(11), "  Price of Stock Output : $***********");
+    EXPECT_EQ(AreaRowAtLastRead(12), "");
+    EXPECT_EQ(ReadFileBytes(dir.File("printer.out")), file) << "byte for byte, CR LF inside a field too";
+    EXPECT_EQ(DatabaseBytes(), database);
+    EXPECT_EQ(WindowDepth, 1);
 }
