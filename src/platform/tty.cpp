@@ -30,10 +30,10 @@ volatile sig_atomic_t soundOn = 0;
 volatile sig_atomic_t repaintWanted = 0;
 
 // The signals that end the program by default, and those whose default is a core dump.
-constexpr int EndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM,
-                                 SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+constexpr int EndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGALRM, SIGUSR1,
+                                 SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 constexpr int CrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
-constexpr int OtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int OtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE};
 constexpr int SignalCount =
     std::size(EndingSignals) + std::size(CrashSignals) + std::size(OtherSignals);
 
@@ -123,6 +123,11 @@ void OnContinue(int) {
     errno = savedErrno;
 }
 
+// A write to a pipe whose reader has gone (a printer command that quit) fails with EPIPE
+// and is reported as a printer error; it does not end the program. A handler rather than
+// SIG_IGN, so that programs started from here get the default back.
+void OnBrokenPipe(int) {}
+
 void OnResize(int) {
     const int savedErrno = errno;
     Wake();
@@ -211,6 +216,8 @@ void TtyInstallSignals() {
     InstallHandler(SIGCONT, OnContinue);
     Save(SIGWINCH);
     InstallHandler(SIGWINCH, OnResize);
+    Save(SIGPIPE);
+    if (savedActions[savedCount - 1].action.sa_handler != SIG_IGN) InstallHandler(SIGPIPE, OnBrokenPipe);
 }
 
 int TtyFd() { return ttyFd; }

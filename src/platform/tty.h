@@ -21,11 +21,12 @@ void TtySetBytes(std::string_view restore, std::string_view setup);
 // bytes), no flow control (Ctrl-S is a byte), CR not turned into LF, breaks ignored.
 bool TtyRaw(std::string& error);
 
-// Installs the handlers. Ending signals (SIGTERM, SIGHUP, SIGINT from kill, SIGQUIT,
-// SIGPIPE ...) and crashes (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL ...) restore the
-// terminal and then take their default action; a signal ignored at start stays ignored.
-// SIGTSTP restores the terminal and stops; SIGCONT sets it up again and asks for a
-// repaint; SIGWINCH asks for a repaint.
+// Installs the handlers. Ending signals (SIGTERM, SIGHUP, SIGINT from kill, SIGQUIT ...)
+// and crashes (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL ...) restore the terminal and
+// then take their default action; a signal ignored at start stays ignored. SIGTSTP
+// restores the terminal and stops; SIGCONT sets it up again and asks for a repaint;
+// SIGWINCH asks for a repaint. SIGPIPE is caught and does nothing: a write to a pipe
+// whose reader has gone fails with EPIPE instead of ending the program.
 void TtyInstallSignals();
 
 // The terminal's descriptor, or -1.

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -263,6 +264,25 @@ TEST(TerminalOnPty, ARealCrashRestoresTheTerminal) {
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_TRUE(pty.ModesAsFound());
     EXPECT_TRUE(pty.EndsRestored());
+}
+
+TEST(TerminalOnPty, AWriteToAPipeWithoutReaderFailsWithoutEndingTheProgram) {
+    Pty pty([] {
+        StartAndShowHello();
+        int fds[2];
+        if (::pipe(fds) != 0) ::_exit(2);
+        ::close(fds[0]);
+        const bool failed = ::write(fds[1], "x", 1) < 0 && errno == EPIPE;
+        Report(failed ? "EPIPE" : "no EPIPE");
+        ReportKeysUntilX();
+        StopTerminal();
+    });
+    ASSERT_TRUE(pty.WaitReport("started")) << pty.reports;
+    EXPECT_TRUE(pty.WaitReport("EPIPE")) << pty.reports;
+    pty.Type("x");
+    EXPECT_TRUE(pty.WaitReport("key 120")) << pty.reports;
+    const int status = pty.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // A stop needs a process group that a shell could continue (a session leader's own
