@@ -71,6 +71,20 @@ void ConTextBackground(std::uint8_t colour) {
     Console.attr = static_cast<std::uint8_t>((Console.attr & 0x8F) | ((colour & 7) << 4));
 }
 
+namespace {
+
+void PutCell(std::uint8_t c) {
+    Cell(Console.curX, Console.curY) = static_cast<std::uint16_t>(Console.attr << 8 | c);
+    if (Console.curX < Console.winX2) {
+        ++Console.curX;
+    } else {
+        Console.curX = Console.winX1;
+        LineFeed();
+    }
+}
+
+}  // namespace
+
 void ConWriteChar(std::uint8_t c) {
     switch (c) {
         case 7:
@@ -86,19 +100,18 @@ void ConWriteChar(std::uint8_t c) {
             LineFeed();
             return;
         default:
-            break;
-    }
-    Cell(Console.curX, Console.curY) = static_cast<std::uint16_t>(Console.attr << 8 | c);
-    if (Console.curX < Console.winX2) {
-        ++Console.curX;
-    } else {
-        Console.curX = Console.winX1;
-        LineFeed();
+            PutCell(c);
+            return;
     }
 }
 
 void ConWrite(std::string_view text) {
     for (char c : text) ConWriteChar(static_cast<std::uint8_t>(c));
+    ConPresentSoon();
+}
+
+void ConWriteCells(std::string_view text) {
+    for (char c : text) PutCell(static_cast<std::uint8_t>(c));
     ConPresentSoon();
 }
 

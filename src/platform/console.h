@@ -48,6 +48,9 @@ void ConTextBackground(std::uint8_t colour);  // bits 4-6 (colour & 7)
 // window up at its bottom.
 void ConWriteChar(std::uint8_t c);
 void ConWrite(std::string_view text);
+// Writes every byte as a character cell, control codes included (a record's text is data:
+// a bell, backspace or line feed in it is shown as its glyph, never acted on).
+void ConWriteCells(std::string_view text);
 void ConClrScr();   // the window to blanks in the attribute; cursor to (1, 1)
 void ConClrEol();   // from the cursor to the window's right edge
 

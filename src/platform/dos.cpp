@@ -156,6 +156,8 @@ void OpenRecordFile(RecordFile& f, int recordSize, bool create) {
     }
     const int fd = OpenRegular(f.host, create ? O_RDWR | O_CREAT | O_TRUNC : O_RDWR);
     if (fd < 0) return;
+    struct stat st;
+    f.bytes = fstat(fd, &st) == 0 ? st.st_size : 0;
     f.fd = fd;
     f.recordSize = recordSize > 0 ? recordSize : 128;
     f.position = 0;
@@ -205,8 +207,10 @@ void DosWrite(RecordFile& f, const void* buffer) {
         const int error = errno;
         // An append that did not fit leaves no partial record behind.
         if (before >= 0 && at >= before) (void)ftruncate(f.fd, before);
+        if (fstat(f.fd, &st) == 0) f.bytes = st.st_size;
         return Fail(DosCodeForErrno(error, f.host));
     }
+    f.bytes = std::max<std::int64_t>(f.bytes, static_cast<std::int64_t>(at) + f.recordSize);
     ++f.position;
 }
 
@@ -228,7 +232,7 @@ bool DosEof(RecordFile& f) {
         Fail(103);
         return true;
     }
-    return f.position >= DosFileSize(f);
+    return f.position >= f.bytes / f.recordSize;
 }
 
 void DosClose(RecordFile& f) {

@@ -24,6 +24,7 @@ struct RecordFile {
     int fd = -1;
     int recordSize = 0;
     std::int64_t position = 0;   // current record
+    std::int64_t bytes = 0;      // the file's size, kept up to date by the writes
     bool written = false;        // committed to disk on close
 };
 
@@ -33,7 +34,7 @@ void DosRewrite(RecordFile& f, int recordSize);    // create or truncate, read/w
 void DosSeek(RecordFile& f, std::int64_t record);
 void DosRead(RecordFile& f, void* buffer);         // one record; 100 when short or past end
 void DosWrite(RecordFile& f, const void* buffer);  // one record at the position
-bool DosEof(RecordFile& f);                        // position >= records in the file
+bool DosEof(RecordFile& f);                        // position >= records in the file (no system call)
 std::int64_t DosFileSize(RecordFile& f);           // whole records in the file
 void DosClose(RecordFile& f);                      // commits (fsync) when written
 bool DosIsOpen(const RecordFile& f);

@@ -90,7 +90,7 @@ ResolvedName ResolveDosName(std::string_view dosName) {
             host = candidate;
         }
     }
-    if (host.empty()) host = ".";
+    if (host.empty()) host.assign(1, '.');
     if (trailing && host.back() != '/') host += '/';
     return {host, DosNameProblem::None};
 }

@@ -9,7 +9,7 @@ void ShowField(const std::string& w, int width, int x0, int y0) {
     ConGotoXY(x0, y0);
     ConWrite(std::string(static_cast<std::size_t>(width), ' '));
     ConGotoXY(x0, y0);
-    ConWrite(w);
+    ConWriteCells(w);
 }
 
 bool EndsField(KeyCode k) {

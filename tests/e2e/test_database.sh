@@ -7,10 +7,6 @@ source "$(dirname "$0")/lib.sh" "$1"
 e2e_start
 for ((i = 0; i < 100; i++)); do
     [ -e "$WORK/PARTFILE.DB" ] && break
-    if e2e_screen | grep -qF "terminal is not supported yet"; then
-        echo "skipped: the program has no terminal yet"
-        exit 0
-    fi
     sleep 0.05
 done
 [ -e "$WORK/PARTFILE.DB" ] || fail "PARTFILE.DB was not created"
@@ -58,5 +54,39 @@ if [ "$prefix" != "skip" ]; then
     expect_eq "$(e2e_exit_code)" 0 "exit code after Abort on a read-only file"
     expect_eq "$(md5sum < "$WORK/LOCKED.DB")" "$before" "the read-only file"
 fi
+
+# 4. CleanUp on F3: the marked records go, the rest stay in their order, the file keeps
+# its name and no copy is left beside it.
+# One 115-byte record: part number, blank texts, zero money, quantity 5, minimum 1.
+record() {
+    local pn mark
+    pn="$(printf '%-16s' "$1")"
+    mark="$2"
+    printf '\x10%s' "$pn"
+    printf '\x10%16s\x0c%12s\x0c%12s\x14%20s' '' '' '' ''
+    printf '\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\x01\x00'
+    printf "\\x$(printf '%02x' ${#mark})%-11s" "$mark"
+    printf '\x05%5s' ''
+}
+{ record ZETA ' 1-Mar-2026'; record GONE1 '<D>'; record ALPHA ' 1-Mar-2026'; record GONE2 '<D>'; record MU ' 1-Mar-2026'; } \
+    > "$WORK/stock.db"
+{ record ZETA ' 1-Mar-2026'; record ALPHA ' 1-Mar-2026'; record MU ' 1-Mar-2026'; } > "$WORK/expected.db"
+expect_eq "$(stat -c %s "$WORK/stock.db")" 575 "size of the fixture"
+e2e_run STOCK
+e2e_wait "GONE2"
+e2e_keys F3
+e2e_wait "Press any key to continue"
+expect_screen "Cleaning Up Database"
+expect_screen "Stock Records Retained : 3"
+expect_screen "Stock Records Removed  : 2"
+expect_screen "Done !"
+e2e_keys Enter
+e2e_wait_gone "Cleaning Up Database"
+expect_no_screen "GONE"
+expect_screen "ALPHA"
+cmp -s "$WORK/stock.db" "$WORK/expected.db" || fail "the database after the cleanup"
+[ -e "$WORK/temp.db" ] && fail "temp.db was left behind"
+e2e_keys F10
+expect_eq "$(e2e_exit_code)" 0 "exit code after the cleanup"
 
 e2e_pass

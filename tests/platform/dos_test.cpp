@@ -33,6 +33,12 @@ TEST(DosRecordFile, WritesReadsAndCountsWholeRecords) {
     for (char c : {'a', 'b', 'c'}) DosWrite(f, Rec(c).data());
     DosSeek(f, 1);
     DosWrite(f, Rec('B').data());
+    // The end moves with what was written in the same opening.
+    DosSeek(f, 2);
+    EXPECT_FALSE(DosEof(f));
+    DosSeek(f, 3);
+    EXPECT_TRUE(DosEof(f));
+    EXPECT_EQ(DosFileSize(f), 3);
     DosClose(f);
     ASSERT_EQ(DosIoResult(), 0);
     EXPECT_EQ(FileBytes(dir.File("DATA.DB")), "aaaaBBBBcccc");
