@@ -181,9 +181,6 @@ TEST_F(EditScreen, ABlankPartNumberIsNotDrawn) {
     EXPECT_EQ(console.Text(21, 2, 11), "Description");
 }
 
-}  // namespace
-
-namespace {
 
 bool PictureShows(const Picture& picture, int row, const std::string& text, const HeadlessConsole& console) {
     std::copy(std::begin(picture.cells), std::end(picture.cells), ScreenBuffer);
@@ -213,9 +210,6 @@ TEST_F(EditScreen, HelpInformationAndReportsOpenOverTheListAndGiveItBack) {
     EXPECT_EQ(WindowDepth, 1);
 }
 
-}  // namespace
-
-namespace {
 
 std::string PictureRow(const Picture& picture, int row, const HeadlessConsole& console) {
     std::copy(std::begin(picture.cells), std::end(picture.cells), ScreenBuffer);
@@ -255,9 +249,6 @@ TEST_F(EditScreen, EnterAndF1OpenTheForm) {
     }
 }
 
-}  // namespace
-
-namespace {
 
 // After CleanUp the highlight stays on a part of the shortened list, and the page is
 // placed around it when the old page no longer fits.
@@ -305,9 +296,6 @@ TEST_F(EditScreen, AfterAddingAPartTheListIsPlacedAroundIt) {
     EXPECT_EQ(PictureAttr(5, 23), 0x2E);
 }
 
-}  // namespace
-
-namespace {
 
 // A row whose record cannot be read is passed over without a message; the rest of the
 // page is drawn and the screen goes on.
