@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "reports/report_menu.h"
 #include "screen/field_editor.h"
+#include "screen/key_bar.h"
 #include "screen/keys.h"
 #include "screen/windows.h"
 
@@ -24,24 +25,14 @@ namespace {
 const std::string BlankPartNumber(16, ' ');
 
 void DrawEditBar() {
-    ConSetAttr(0x6E);
-    ConGotoXY(1, 1);
-    ConClrEol();
-    WriteAt("Add", 5, 1);
-    WriteAt("Search", 13, 1);
-    WriteAt("CleanUp", 24, 1);
-    WriteAt("Report", 36, 1);
-    WriteAt("Info", 56, 1);
-    WriteAt("Help", 65, 1);
-    WriteAt("Exit", 75, 1);
-    ConSetAttr(0x6F);
-    WriteAt("F1", 2, 1);
-    WriteAt("F2", 10, 1);
-    WriteAt("F3", 21, 1);
-    WriteAt("F4", 33, 1);
-    WriteAt("F6", 53, 1);
-    WriteAt("F9", 62, 1);
-    WriteAt("F10", 71, 1);
+    DrawKeyBar({{2, "F1", 5, "Add"},
+                {10, "F2", 13, "Search"},
+                {21, "F3", 24, "CleanUp"},
+                {33, "F4", 36, "Report"},
+                {53, "F6", 56, "Info"},
+                {62, "F9", 65, "Help"},
+                {71, "F10", 75, "Exit"}},
+               true);
 }
 
 void CountParts(ListState& list) {
@@ -81,25 +72,7 @@ void DrawEditLabel() {
 }  // namespace
 
 void DrawSubListBar() {
-    const std::uint8_t attr = Console.attr;
-    const int x1 = Console.winX1, y1 = Console.winY1, x2 = Console.winX2, y2 = Console.winY2;
-    const int cx = ConWhereX(), cy = ConWhereY();
-    ConWindow(1, 1, 80, 25);
-    ConSetAttr(0x6E);
-    ConGotoXY(1, 1);
-    ConClrEol();
-    WriteAt("Return", 16, 1);
-    WriteAt("Print", 36, 1);
-    WriteAt("Help", 64, 1);
-    WriteAt("Return", 74, 1);
-    ConSetAttr(0x6F);
-    WriteAt("Enter", 10, 1);
-    WriteAt("F4", 33, 1);
-    WriteAt("F9", 61, 1);
-    WriteAt("F10", 70, 1);
-    ConWindow(x1, y1, x2, y2);
-    ConSetAttr(attr);
-    ConGotoXY(cx, cy);
+    DrawKeyBar({{10, "Enter", 16, "Return"}, {33, "F4", 36, "Print"}, HelpEntry, ReturnEntry}, true);
 }
 
 void RunEditScreen() {

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "reports/sub_list.h"
 #include "screen/field_editor.h"
+#include "screen/key_bar.h"
 #include "screen/keys.h"
 #include "screen/text.h"
 #include "screen/windows.h"
@@ -124,13 +125,7 @@ bool SearchTextBox(ListState& list, const TextSearch& search) {
 void SearchMenu(ListState& list) {
     OpenBox(21, 8, 60, 16, Magenta);
     ClearCommandBars();
-    ConWindow(1, 1, 80, 25);
-    ConSetAttr(0x6E);
-    WriteAt("Help", 64, 1);
-    WriteAt("Return", 74, 1);
-    ConSetAttr(0x6F);
-    WriteAt("F9", 61, 1);
-    WriteAt("F10", 70, 1);
+    DrawKeyBar({HelpEntry, ReturnEntry}, false);
     ConWindow(21, 8, 60, 16);
     ClearForm();
     ConSetAttr(0x5E);

@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "screen/field_editor.h"
+#include "screen/key_bar.h"
 #include "screen/text.h"
 #include "screen/windows.h"
 
@@ -19,8 +20,6 @@ constexpr const char* FormLabels[10] = {
 const std::string Legend = std::string(" Select Field ") + '\x19' + '\x18' + "     Accept Data " +
                            '\x11' + '\xD9';
 
-bool ConsoleActsOn(char c) { return c == 7 || c == 8 || c == 10 || c == 13; }
-
 }  // namespace
 
 void DrawForm() {
@@ -35,47 +34,26 @@ void DrawForm() {
 }
 
 void DrawFormLabels() {
-    const std::uint8_t attr = Console.attr;
-    const int x1 = Console.winX1, y1 = Console.winY1, x2 = Console.winX2, y2 = Console.winY2;
-    const int curX = ConWhereX(), curY = ConWhereY();
+    const ConsoleOutput saved = ConSaveOutput();
     ConWindow(1, 1, 80, 25);
 
     ConSetAttr(LabelAttr);
     for (int i = 0; i < 10; ++i) WriteAt(FormLabels[i], LabelColumn, FirstValueRow + i);
 
     ConSetAttr(BarLabelAttr);
-    WriteAt("Clear/Cancel", 5, 1);
-    WriteAt("Save", 24, 1);
-    WriteAt("Delete", 47, 1);
-    WriteAt("Help", 64, 1);
-    WriteAt("Return", 74, 1);
     WriteAt(Legend, 20, 25);
-
-    ConSetAttr(BarKeyAttr);
-    WriteAt("F1", 2, 1);
-    WriteAt("F3", 21, 1);
-    WriteAt("F5", 44, 1);
-    WriteAt("F9", 61, 1);
-    WriteAt("F10", 70, 1);
-
-    ConWindow(x1, y1, x2, y2);
-    ConSetAttr(attr);
-    ConGotoXY(curX, curY);
+    DrawKeyBar({{2, "F1", 5, "Clear/Cancel"},
+                {21, "F3", 24, "Save"},
+                {44, "F5", 47, "Delete"},
+                HelpEntry,
+                ReturnEntry},
+               false);
+    ConRestoreOutput(saved);
 }
 
 void WriteRecordText(std::string_view text, int column, int row) {
     ConGotoXY(column, row);
-    for (const char c : text) {
-        if (!ConsoleActsOn(c)) {
-            ConWriteChar(static_cast<std::uint8_t>(c));
-            continue;
-        }
-        const int x = ConWhereX();
-        const int y = ConWhereY();
-        WriteCell(Console.winX1 + x - 1, Console.winY1 + y - 1,
-                  static_cast<std::uint16_t>(Console.attr << 8 | static_cast<std::uint8_t>(c)));
-        ConGotoXY(x + 1, y);
-    }
+    ConWriteCells(text);
 }
 
 std::string MoneyText(const Real48& value) {
@@ -116,11 +94,4 @@ void HideSaveEntry() {
     ConSetAttr(attr);
 }
 
-void ShowSaveEntry() {
-    const std::uint8_t attr = Console.attr;
-    ConSetAttr(BarKeyAttr);
-    WriteAt("F3", 21, 1);
-    ConSetAttr(BarLabelAttr);
-    WriteAt("SAVE", 24, 1);
-    ConSetAttr(attr);
-}
+void ShowSaveEntry() { DrawKeyBar({{21, "F3", 24, "SAVE"}}, false); }

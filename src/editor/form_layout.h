@@ -19,7 +19,6 @@ constexpr std::uint8_t LabelAttr = 0x1E;   // yellow on blue
 constexpr std::uint8_t ValueAttr = 0x1F;   // white on blue
 constexpr std::uint8_t EditAttr = 0x30;    // black on cyan: the field being edited
 constexpr std::uint8_t BarLabelAttr = 0x6E;
-constexpr std::uint8_t BarKeyAttr = 0x6F;
 
 // The whole-screen window, its frame, the command bars, labels, key bar and legend;
 // output then limited to columns 1-79 and rows 1-24, the cursor visible.

@@ -61,6 +61,17 @@ void ConGotoXY(int x, int y) {
 int ConWhereX() { return Console.curX - Console.winX1 + 1; }
 int ConWhereY() { return Console.curY - Console.winY1 + 1; }
 
+ConsoleOutput ConSaveOutput() {
+    return {Console.attr, Console.winX1, Console.winY1, Console.winX2, Console.winY2,
+            ConWhereX(), ConWhereY()};
+}
+
+void ConRestoreOutput(const ConsoleOutput& saved) {
+    ConWindow(saved.winX1, saved.winY1, saved.winX2, saved.winY2);
+    ConSetAttr(saved.attr);
+    ConGotoXY(saved.curX, saved.curY);
+}
+
 void ConSetAttr(std::uint8_t attr) { Console.attr = attr; }
 
 void ConTextColor(std::uint8_t colour) {

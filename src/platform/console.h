@@ -38,6 +38,15 @@ void ConGotoXY(int x, int y);                      // relative; outside: no move
 int ConWhereX();                                   // relative
 int ConWhereY();
 
+// The attribute, output window and cursor position, kept around drawing that must work on
+// the whole screen and then give the caller its console back.
+struct ConsoleOutput {
+    std::uint8_t attr, winX1, winY1, winX2, winY2;
+    int curX, curY;   // relative to the window
+};
+ConsoleOutput ConSaveOutput();
+void ConRestoreOutput(const ConsoleOutput& saved);
+
 void ConSetAttr(std::uint8_t attr);
 void ConTextColor(std::uint8_t colour);       // low nibble and blink bit (colour & 0x8F)
 void ConTextBackground(std::uint8_t colour);  // bits 4-6 (colour & 7)

@@ -6,6 +6,7 @@
 #include "reports/print_run.h"
 #include "reports/sub_list.h"
 #include "screen/field_editor.h"
+#include "screen/key_bar.h"
 #include "screen/keys.h"
 #include "screen/text.h"
 #include "screen/windows.h"
@@ -43,7 +44,6 @@ constexpr ReportField Fields[ReportFields] = {
 };
 
 constexpr std::uint8_t BarText = 0x6E;     // yellow on brown
-constexpr std::uint8_t BarKey = 0x6F;      // white on brown
 constexpr std::uint8_t MenuTitle = 0x71;   // blue on light grey
 constexpr std::uint8_t MenuText = 0x70;    // black on light grey
 constexpr std::uint8_t PromptText = 0x1F;  // white on blue
@@ -128,13 +128,8 @@ void DrawReportMenu() {
     DrawShadow(21, 7, 60, 21);
     ClearCommandBars();
 
+    DrawKeyBar({HelpEntry, ReturnEntry}, false);
     ConWindow(1, 1, ScreenCols, ScreenRows);
-    ConSetAttr(BarText);
-    WriteAt("Help", 64, 1);
-    WriteAt("Return", 74, 1);
-    ConSetAttr(BarKey);
-    WriteAt("F9", 61, 1);
-    WriteAt("F10", 70, 1);
     ConSetAttr(BarText);
     const std::string hint = "\x19\x18  Select  \x11\xD9";
     WriteAt(Justify(hint, ScreenCols, 'C'), 1, ScreenRows);

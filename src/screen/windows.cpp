@@ -19,23 +19,6 @@ std::uint16_t StartupCursor = 0x0607;
 
 namespace {
 
-// The console's output state, kept around drawing that must work on the whole screen.
-struct OutputState {
-    std::uint8_t attr, x1, y1, x2, y2;
-    int curX, curY;
-};
-
-OutputState SaveOutput() {
-    return {Console.attr, Console.winX1, Console.winY1, Console.winX2, Console.winY2,
-            ConWhereX(), ConWhereY()};
-}
-
-void RestoreOutput(const OutputState& s) {
-    ConWindow(s.x1, s.y1, s.x2, s.y2);
-    ConSetAttr(s.attr);
-    ConGotoXY(s.curX, s.curY);
-}
-
 void SaveSlot(SavedScreen& slot) {
     std::memcpy(slot.cells, ScreenBuffer, sizeof slot.cells);
     slot.attribute = Console.attr;
@@ -154,7 +137,7 @@ void DrawFrame(int x1, int y1, int x2, int y2) {
 }
 
 void DrawShadow(int x1, int y1, int x2, int y2) {
-    const OutputState saved = SaveOutput();
+    const ConsoleOutput saved = ConSaveOutput();
     const std::uint16_t shape = SwapCursorShape(CursorHidden);
     auto darken = [](int x, int y) {
         if (OnScreen(x, y)) WriteCell(x, y, static_cast<std::uint16_t>(0x0800 | (ReadCell(x, y) & 0xFF)));
@@ -165,7 +148,7 @@ void DrawShadow(int x1, int y1, int x2, int y2) {
         darken(x2 + 2, r);
     }
     SetCursorShape(shape);
-    RestoreOutput(saved);
+    ConRestoreOutput(saved);
 }
 
 void DrawDivider(int x, int y1, int y2) {
@@ -188,14 +171,14 @@ void UnhighlightBar(int x1, int row, int x2) {
 }
 
 void ClearCommandBars() {
-    const OutputState saved = SaveOutput();
+    const ConsoleOutput saved = ConSaveOutput();
     ConWindow(1, 1, ScreenCols, ScreenRows);
     ConTextBackground(Brown);
     for (int row : {1, ScreenRows}) {
         ConGotoXY(1, row);
         ConClrEol();
     }
-    RestoreOutput(saved);
+    ConRestoreOutput(saved);
 }
 
 void ResetScreenForTest() {
