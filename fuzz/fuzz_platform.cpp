@@ -185,6 +185,8 @@ void UseFuzzPlatform(FuzzKeyboard keys, int (*fileFault)(FileOp, const char*), v
                              SoundOn, SoundOff, Bell, GetDate, fileFault};
 }
 
+std::size_t FuzzKeysTaken() { return next; }
+
 void SetFuzzTerminal(const PaintStyle& terminal) { style = terminal; }
 
 bool FuzzCheckRows = true;

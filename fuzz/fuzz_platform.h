@@ -36,6 +36,9 @@ void UseFuzzPlatform(FuzzKeyboard keyboard, int (*fileFault)(FileOp, const char*
 // the program presents is painted for it, and the bytes must hold no raw control byte.
 void SetFuzzTerminal(const PaintStyle& terminal);
 
+// How many key bytes the program has taken since UseFuzzPlatform.
+std::size_t FuzzKeysTaken();
+
 // True when the screen shows the EDIT screen waiting for a key: its highlight bar across
 // a list row and its " Edit " label. Whenever it waits, the status row's counter must
 // show the number of parts and a position among them, the highlight a row of the list,

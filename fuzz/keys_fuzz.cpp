@@ -1,12 +1,14 @@
 // Arbitrary key streams driving the whole program over a small database, with a file
-// operation or the printer failing when the input asks for it.
+// operation or the printer failing when the input asks for it. When the program ends
+// with keys left (F10, Abort, a run-time error) it is started again on what it left.
 //
 // The input: byte 0 chooses a file fault, byte 1 its error code, how many operations
-// fail and the printer's state; every further byte is one key (or a few typed at once).
+// fail and the printer's state, byte 2 the database; every further byte is one key (or
+// a few typed at once).
 // Nothing may crash or trip a sanitizer; whenever the EDIT screen waits for a key no
 // pop-up window is open and the index matches the file (a whole number of records, one
 // entry for each, in order); without an injected fault the program never ends in a
-// run-time error; and the database is there, a whole number of records, at the end.
+// run-time error; and after every end the database is there, whole records only.
 
 #include "database/part_index.h"
 #include "database/part_record.h"
@@ -105,9 +107,9 @@ int FileFault(FileOp op, const char*) {
 
 // Byte 0: bit 7 set for a file fault; bits 0-2 the class of operations counted, bits
 // 3-6 which of them fails first (1-16). Byte 1: bits 0-2 the error code, bits 3-4 how
-// many fail in a row (1, 2, 3 or all), bits 5-7 the printer (4 off line, 5 out of paper,
-// 6 failing after three writes, 7 none at all; otherwise ready).
-void SetUpFaults(std::uint8_t b0, std::uint8_t b1, const std::string& dir) {
+// many fail in a row (1, 2, 3 or all). The operations are counted over every start of
+// the program in one run.
+void PlanFileFault(std::uint8_t b0, std::uint8_t b1) {
     plan = FaultPlan{};
     if (b0 & 0x80) {
         plan.active = true;
@@ -116,6 +118,11 @@ void SetUpFaults(std::uint8_t b0, std::uint8_t b1, const std::string& dir) {
         plan.code = FaultCodes[b1 & 7];
         plan.run = FaultRuns[(b1 >> 3) & 3];
     }
+}
+
+// Byte 1, bits 5-7: the printer off line (4), out of paper (5), failing after three
+// writes (6), none at all (7); otherwise ready.
+void SetUpPrinter(std::uint8_t b1, const std::string& dir) {
     SetPrinterDestinationForTest(dir + "/printer.out");
     switch (b1 >> 5) {
         case 4: ForcePrinterStatusForTest(0x80); break;
@@ -128,10 +135,15 @@ void SetUpFaults(std::uint8_t b0, std::uint8_t b1, const std::string& dir) {
 
 // ---- The database -------------------------------------------------------------------------
 
-void WriteSmallDatabase(const std::string& path) {
+// Byte 2, bits 0-1: the database the program starts on: 25 parts (two pages), 45 (three
+// pages), a single part, or no file at all (the program creates it).
+constexpr int DatabaseSizes[4] = {25, 45, 1, -1};
+
+void WriteSmallDatabase(const std::string& path, int parts) {
+    if (parts < 0) return;
     std::ofstream out(path, std::ios::binary);
     const char* descriptions[] = {"BIG SPRING 10MM", "SPRINGS", "WASHER", "BOLT M6", "NUT"};
-    for (int i = 0; i < 25; ++i) {
+    for (int i = 0; i < parts; ++i) {
         PartRecord r;
         std::string number = "P" + std::to_string(100 + i * 7 % 50);
         number.resize(16, ' ');
@@ -182,25 +194,39 @@ void CheckIndexAgainstFile() {
 
 // Longer key streams add little and slow every run down.
 constexpr std::size_t MaxInput = 600;
+// The program is started again on what it left while keys remain (after F10, an Abort
+// or a run-time error), this many times at most.
+constexpr int MaxStarts = 4;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2) return 0;
+    if (size < 3) return 0;
     if (size > MaxInput) size = MaxInput;
     const std::string dir = FreshDirectory("brantok-keys-fuzz");
     databasePath = dir + "/PARTFILE.DB";
-    WriteSmallDatabase(databasePath);
-
-    ResetProgramState();
+    WriteSmallDatabase(databasePath, DatabaseSizes[data[2] & 3]);
+    PlanFileFault(data[0], data[1]);
+    FuzzKeyboard keys = KeysFor(data + 3, size - 3);
     FuzzCheckRows = true;
-    SetUpFaults(data[0], data[1], dir);
-    UseFuzzPlatform(KeysFor(data + 2, size - 2), FileFault, CheckIndexAgainstFile);
-    const ProgramResult result = RunProgram(databasePath);
-    if (result.runtimeError && !plan.active)
-        FuzzFailure("run-time error " + std::to_string(result.code) + " with no fault injected");
 
-    bool ok = false;
-    const std::string bytes = ReadWholeFile(databasePath.c_str(), ok);
-    if (!ok) FuzzFailure("the database is missing at the end");
-    if (bytes.size() % PartRecordSize != 0) FuzzFailure("the database is not a whole number of records at the end");
+    for (int start = 0; start < MaxStarts && !keys.keys.empty(); ++start) {
+        ResetProgramState();
+        SetUpPrinter(data[1], dir);
+        UseFuzzPlatform(keys, FileFault, CheckIndexAgainstFile);
+        const ProgramResult result = RunProgram(databasePath);
+        if (result.runtimeError && !plan.active)
+            FuzzFailure("run-time error " + std::to_string(result.code) + " with no fault injected");
+
+        // Whatever way the program ended, the database is there, whole records only.
+        bool ok = false;
+        const std::string bytes = ReadWholeFile(databasePath.c_str(), ok);
+        if (!ok) FuzzFailure("the database is missing after the program ended");
+        if (bytes.size() % PartRecordSize != 0)
+            FuzzFailure("the database is not a whole number of records after the program ended");
+
+        const std::size_t taken = FuzzKeysTaken();
+        keys.keys.erase(0, taken);
+        keys.typedAhead.erase(keys.typedAhead.begin(),
+                              keys.typedAhead.begin() + static_cast<std::ptrdiff_t>(taken));
+    }
     return 0;
 }

@@ -44,12 +44,18 @@ def keys(*names):
     return bytes(out)
 
 
-NO_FAULT = bytes([0, 0])
+NO_FAULT = bytes([0, 0, 0])
 
 
-def fault(op_class, nth, code, run=0, printer=0):
-    """The two fault bytes: op_class 0-7, nth 1-16, code 0-7, run 0-3, printer 0-7."""
-    return bytes([0x80 | op_class | (nth - 1) << 3, code | run << 3 | printer << 5])
+def fault(op_class, nth, code, run=0, printer=0, database=0):
+    """The three header bytes: op_class 0-7, nth 1-16, code 0-7, run 0-3, printer 0-7,
+    database 0-3 (25 parts, 45, 1, no file)."""
+    return bytes([0x80 | op_class | (nth - 1) << 3, code | run << 3 | printer << 5, database])
+
+
+def header(printer=0, database=0):
+    """The header bytes of a run without a file fault."""
+    return bytes([0, printer << 5, database])
 
 
 KEY_SEEDS = {
@@ -72,14 +78,21 @@ KEY_SEEDS = {
                                "Down", "Enter", "Down", "Enter", "S", "Enter", "Enter", "F10",
                                "Down", "Down", "Enter", "F4", "Enter", "F10"),
     "print-abort": NO_FAULT + keys("F4", "A-ahead", "Enter", "Esc", "F10"),
+    "three-pages": header(database=1) + keys("PgDn", "PgDn", "Down", "Down", "Down", "End", "Up",
+                                             "PgUp", "Up", "Up", "PgUp", "Home", "F10"),
+    "one-part": header(database=2) + keys("Enter", "F5", "Y", "F10", "F3", "Esc", "Enter",
+                                          "F10", "F4", "Enter", "Esc", "F10"),
+    "first-start": header(database=3) + keys("F1", "P1", "Enter", "BOLT", "F3", "F10", "F10",
+                                             "F6", "Esc", "F10"),
+    "restart-after-abort": fault(3, 2, 0, 3) + keys("F3", "A", "Enter", "F10", "F3", "Esc"),
     "save-write-fails": fault(3, 1, 0) + keys("Enter", "5", "F3", "R", "F10"),
     "save-write-abort": fault(3, 1, 1) + keys("Enter", "5", "F3", "A"),
     "cleanup-rename-fails": fault(5, 1, 3) + keys("Enter", "F5", "Y", "F10", "F3", "R", "Esc"),
     "cleanup-write-fails": fault(3, 2, 0, 1) + keys("F3", "R", "R", "Esc", "F10"),
     "startup-read-fails": fault(2, 3, 4) + keys("R", "F10"),
     "print-file-fails": fault(1, 3, 2) + keys("F4", "Enter", "R", "Esc", "F10"),
-    "printer-off-line": bytes([0, 4 << 5]) + keys("F4", "Enter", "R", "A", "Esc", "F10"),
-    "printer-fails": bytes([0, 6 << 5]) + keys("F4", "Enter", "R", "R", "A", "Esc", "F10"),
+    "printer-off-line": header(printer=4) + keys("F4", "Enter", "R", "A", "Esc", "F10"),
+    "printer-fails": header(printer=6) + keys("F4", "Enter", "R", "R", "A", "Esc", "F10"),
 }
 
 DICTIONARY = {

@@ -12,11 +12,13 @@
 #   BRANTOK_FUZZ_WORK=/tmp/keys-work scripts/fuzz.sh build/fuzz/fuzz/keys_fuzz \
 #       fuzz/corpus/keys_fuzz 900 -jobs=4 -workers=4
 # (the same with database_fuzz). A crasher is written as crash-* (a hang as timeout-*)
-# in the current directory; reproduce it with `TARGET crash-...`, fix the program, and
-# keep the file in the corpus as a regression case. To take the new inputs that add
-# coverage into the corpus, smallest first:
-#   build/fuzz/fuzz/keys_fuzz -merge=1 -use_counters=0 fuzz/corpus/keys_fuzz /tmp/keys-work
-# fuzz/TARGET.dict, when there is one, is the target's dictionary.
+# in the current directory; reproduce it with `TARGET crash-...` (BRANTOK_FUZZ_TRACE=1
+# shows every screen a key is read on), fix the program, and keep the file in the corpus
+# under a name that says what it caught. To take the new inputs into the corpus, cut down
+# to the few dozen that reach most of the program:
+#   python3 fuzz/minimise.py build/fuzz/fuzz/keys_fuzz fuzz/corpus/keys_fuzz /tmp/keys-work
+# fuzz/seeds.py writes the hand-made seeds (seed-*) and fuzz/keys_fuzz.dict, the key
+# dictionary; fuzz/TARGET.dict, when there is one, is passed to the target.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 target="$(realpath "$1")" corpus="$(realpath "$2")" seconds="${3:-20}"
