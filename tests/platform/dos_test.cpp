@@ -251,9 +251,12 @@ TEST(DosFiles, EraseAndRenameOverAnExistingFile) {
     TempDir dir;
     WriteFileBytes(dir.File("temp.db"), "new");
     WriteFileBytes(dir.File("stock.db"), "old");
+    fs::permissions(dir.File("stock.db"), fs::perms::owner_read | fs::perms::owner_write);
     DosRename("TEMP.DB", "STOCK.DB");
     ASSERT_EQ(DosIoResult(), 0);
     EXPECT_EQ(FileBytes(dir.File("stock.db")), "new") << "the existing name is kept";
+    EXPECT_EQ(fs::status(dir.File("stock.db")).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+        << "and its permission bits";
     EXPECT_FALSE(fs::exists(dir.File("temp.db")));
     EXPECT_FALSE(fs::exists(dir.File("STOCK.DB")));
 
