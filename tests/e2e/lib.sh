@@ -278,3 +278,13 @@ e2e_size() { stat -c %s "$1" 2>/dev/null || echo 0; }
 e2e_cells() {
     { e2e_row "$1"; } | LC_ALL=C.UTF-8 sed -E "s/\$/$(printf '%80s' '')/; s/^.{$(($2 - 1))}(.{$3}).*/\\1/"
 }
+
+# Checks that the list frame stands where it belongs on every list row (4 to 23): the
+# frame at columns 1 and 80 and the divider at column 19, whatever the rows hold.
+e2e_expect_list_frame() {
+    local rows
+    rows="$(e2e_screen | sed -n '4,23p' | LC_ALL=C.UTF-8 sed -E 's/^(.).{17}(.).{60}(.)$/\1\2\3/' | sort -u)"
+    expect_eq "$rows" "║│║" "the list frame on rows 4-23${1:+ ($1)}"
+    expect_eq "$(e2e_cells 3 1 1)$(e2e_cells 3 19 1)$(e2e_cells 3 80 1)" "╔╤╗" "the frame's top line${1:+ ($1)}"
+    expect_eq "$(e2e_cells 24 1 1)$(e2e_cells 24 19 1)$(e2e_cells 24 80 1)" "╚╧╝" "the frame's bottom line${1:+ ($1)}"
+}
