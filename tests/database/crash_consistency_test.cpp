@@ -6,7 +6,8 @@
 // A first clean run counts the operations; then each k from 1 to that count is killed in
 // turn. Every time the database must be byte for byte as before or as after the
 // operation (once after, never before again), and the next start must read it whole,
-// whatever a killed cleanup left in "temp.db".
+// whatever a killed cleanup left in "temp.db". And once the program has told the user the
+// work is done ("Part Number SAVED", "Done !"), a kill must find it done.
 
 #include "database/cleanup.h"
 #include "database/open_database.h"
@@ -34,6 +35,7 @@ namespace {
 constexpr int CompletedExit = 0;
 constexpr int FailedExit = 3;
 constexpr int KilledExit = 86;
+constexpr int KilledAfterSuccessShownExit = 87;
 
 const char* const OldDate = "15-Feb-2025";
 
@@ -67,24 +69,43 @@ const char* OpName(FileOp op) {
     return "?";
 }
 
-// What the child does: the step to die at (0: none), and every operation it has seen,
-// handed to the parent through a pipe.
+// What the child does: the step to die at (0: none), every operation it has seen (handed
+// to the parent through a pipe), and the text by which the operation tells the user it
+// is done.
 int killAtStep = 0;
 std::vector<FileOp> stepsSeen;
+std::string successText;
+
+bool SuccessShown() {
+    if (AnyScreenShowed(successText)) return true;
+    for (int row = 1; row <= 25; ++row)
+        if (HeadlessConsole::Active->Row(row).find(successText) != std::string::npos) return true;
+    return false;
+}
 
 int KillBeforeStep(FileOp op, const char*) {
     stepsSeen.push_back(op);
-    if (static_cast<int>(stepsSeen.size()) == killAtStep) _exit(KilledExit);
+    if (static_cast<int>(stepsSeen.size()) == killAtStep) _exit(SuccessShown() ? KilledAfterSuccessShownExit : KilledExit);
     return 0;
 }
 
 struct Operation {
     const char* name;
+    const char* successText;
     std::vector<PartRecord> before;
     std::vector<PartRecord> after;
     std::vector<Key> keys;
     std::function<void()> run;   // over the loaded database, with the keys typed
 };
+
+// The failures recorded so far in this test (a child inherits the parent's).
+int Failures() {
+    const testing::TestResult* result = testing::UnitTest::GetInstance()->current_test_info()->result();
+    int n = 0;
+    for (int i = 0; i < result->total_part_count(); ++i)
+        if (result->GetTestPartResult(i).failed()) ++n;
+    return n;
+}
 
 struct ChildEnd {
     int exitCode = -1;
@@ -107,17 +128,20 @@ ChildEnd RunInChild(const Operation& op, int k) {
     if (pid == 0) {
         close(channel[0]);
         int code = FailedExit;
+        const int inherited = Failures();
         try {
             HeadlessConsole console;
             OpenAndLoad(console);
-            if (!testing::Test::HasFailure()) {
+            if (Failures() == inherited) {
                 for (const Key& key : op.keys) console.Type({key});
                 stepsSeen.clear();
                 killAtStep = k;
+                successText = op.successText;
+                RecordScreensAtKeyReads(console);
                 console.fileFault = KillBeforeStep;
                 const ProgramResult end = RunUntilEnd(op.run);
                 console.fileFault = nullptr;
-                if (end.code == -1 && console.ScriptDone() && !testing::Test::HasFailure()) code = CompletedExit;
+                if (end.code == -1 && console.ScriptDone() && Failures() == inherited) code = CompletedExit;
             }
         } catch (...) {
             code = FailedExit;   // the script ran out: the failure is printed already
@@ -186,7 +210,9 @@ void KillAtEveryStep(const Operation& op) {
         const std::string file = dir.File("PARTFILE.DB");
         WriteDatabase(file, op.before);
         const ChildEnd killed = RunInChild(op, k);
-        ASSERT_EQ(killed.exitCode, KilledExit);
+        ASSERT_TRUE(killed.exitCode == KilledExit || killed.exitCode == KilledAfterSuccessShownExit)
+            << "exit code " << killed.exitCode;
+        const bool successShown = killed.exitCode == KilledAfterSuccessShownExit;
 
         ASSERT_TRUE(fs::exists(file)) << "the database is missing";
         const std::string left = FileBytes(file);
@@ -195,6 +221,7 @@ void KillAtEveryStep(const Operation& op) {
         const bool isAfter = left == after;
         EXPECT_TRUE(isBefore || isAfter) << "neither the database before nor the one after";
         EXPECT_FALSE(wasAfter && isBefore) << "the old database came back";
+        EXPECT_FALSE(successShown && !isAfter) << "\"" << op.successText << "\" was shown, the work was not done";
         if (isAfter && !wasAfter) firstAfter = k;
         wasAfter = wasAfter || isAfter;
         ExpectStartReadsItWhole(file);
@@ -222,7 +249,7 @@ void EditFromTheForm(const std::string& number) {
 }  // namespace
 
 TEST(KilledOutright, SavingAChangedPart) {
-    Operation op{.name = "a changed part saved", .before = SomeParts(), .after = SomeParts(),
+    Operation op{.name = "a changed part saved", .successText = "Part Number SAVED", .before = SomeParts(), .after = SomeParts(),
                  .keys = {"-5", F3, F10}, .run = [] { EditFromTheForm("SPR-10"); }};
     op.after[1].Qty = 7;
     op.after[1].LastModified.Assign(" 1-Mar-2026");
@@ -230,14 +257,14 @@ TEST(KilledOutright, SavingAChangedPart) {
 }
 
 TEST(KilledOutright, AppendingANewPart) {
-    Operation op{.name = "a new part appended", .before = SomeParts(), .after = SomeParts(),
+    Operation op{.name = "a new part appended", .successText = "Part Number SAVED", .before = SomeParts(), .after = SomeParts(),
                  .keys = {"cap-1", Enter, "cap screw", Enter, F3, F10}, .run = [] { EditFromTheForm(""); }};
     op.after.push_back(MakePart(PartValues{.number = "CAP-1", .description = "CAP SCREW", .lastModified = " 1-Mar-2026"}));
     KillAtEveryStep(op);
 }
 
 TEST(KilledOutright, MarkingAPartDeleted) {
-    Operation op{.name = "a part marked deleted", .before = SomeParts(), .after = SomeParts(),
+    Operation op{.name = "a part marked deleted", .successText = "MARKED as DELETED", .before = SomeParts(), .after = SomeParts(),
                  .keys = {F5, "y", F10}, .run = [] { EditFromTheForm("BOLT-M6"); }};
     op.after[2].LastModified.Assign("<D>");
     KillAtEveryStep(op);
@@ -248,7 +275,7 @@ TEST(KilledOutright, CleaningUp) {
     parts.insert(parts.begin() + 1, MakePart(PartValues{.number = "GONE-1", .lastModified = "<D>"}));
     parts.push_back(MakePart(PartValues{.number = "KEPT-9", .qty = 9, .lastModified = OldDate}));
     parts.push_back(MakePart(PartValues{.number = "GONE-2", .lastModified = "<D>"}));
-    Operation op{.name = "a cleanup", .before = parts, .after = Unmarked(parts), .keys = {Enter},
+    Operation op{.name = "a cleanup", .successText = "Done !", .before = parts, .after = Unmarked(parts), .keys = {Enter},
                  .run = [] { CleanUpDatabase(); }};
     ASSERT_EQ(op.after.size(), 4u);
     KillAtEveryStep(op);
@@ -259,7 +286,7 @@ TEST(KilledOutright, CleaningUp) {
 TEST(KilledOutright, TheCleanupAfterAKilledOneStartsAfresh) {
     std::vector<PartRecord> parts = SomeParts();
     parts.push_back(MakePart(PartValues{.number = "GONE-2", .lastModified = "<D>"}));
-    Operation op{.name = "a cleanup", .before = parts, .after = Unmarked(parts), .keys = {Enter},
+    Operation op{.name = "a cleanup", .successText = "Done !", .before = parts, .after = Unmarked(parts), .keys = {Enter},
                  .run = [] { CleanUpDatabase(); }};
     TempDir counting;
     WriteDatabase(counting.File("PARTFILE.DB"), parts);
@@ -269,7 +296,8 @@ TEST(KilledOutright, TheCleanupAfterAKilledOneStartsAfresh) {
         SCOPED_TRACE("killed before step " + std::to_string(k));
         TempDir dir;
         WriteDatabase(dir.File("PARTFILE.DB"), parts);
-        ASSERT_EQ(RunInChild(op, k).exitCode, KilledExit);
+        const int killed = RunInChild(op, k).exitCode;
+        ASSERT_TRUE(killed == KilledExit || killed == KilledAfterSuccessShownExit) << "exit code " << killed;
         const bool copyLeft = fs::exists(dir.File("temp.db"));
         ASSERT_EQ(RunInChild(op, 0).exitCode, CompletedExit) << (copyLeft ? "with temp.db left" : "");
         EXPECT_EQ(FileBytes(dir.File("PARTFILE.DB")), Bytes(op.after));
