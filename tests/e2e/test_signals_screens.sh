@@ -2,7 +2,8 @@
 # SIGTERM, SIGHUP and SIGINT sent by kill on every kind of screen: each run saves a part
 # first, goes to the screen and is sent the signal there. The program must end by that
 # signal with the terminal as the shell had it, the shell's screen back, and the database
-# a whole number of records holding everything saved before the signal.
+# a whole number of records holding everything saved before the signal. Each signal goes
+# over all the screens in its own tmux server; the three run side by side.
 source "$(dirname "$0")/lib.sh" "$1"
 
 cd "$WORK" || fail "no work directory"
@@ -150,7 +151,7 @@ signal_on_screen() {
     e2e_keys F1
     e2e_wait "Storage Loc. :"
     e2e_keys "$saved" Enter F3
-    wait_size PARTFILE.DB 805
+    wait_size PARTFILE.DB "$(($(size_of base.db) + 115))"
     e2e_keys F10
     e2e_wait "F10 Exit"
     e2e_wait_gone "Storage Loc. :"
@@ -179,12 +180,31 @@ signal_on_screen() {
     return 0
 }
 
-e2e_shell
-for screen in $SCREENS; do
-    for sig in $SIGNALS; do
+# One signal's runs over every screen, in a subshell with its own tmux server and
+# directory, so that the three signals run side by side.
+runs_for_signal() {
+    local sig="$1" screen
+    SOCK="$SOCK-$sig"
+    WORK="$WORK/$sig"
+    E2E_NAME="$E2E_NAME SIG$sig"
+    trap 't kill-server >/dev/null 2>&1' EXIT
+    mkdir "$WORK" && cp base.db cleaned.db "$WORK" && cd "$WORK" || fail "no directory for SIG$sig"
+    e2e_shell
+    for screen in $SCREENS; do
         signal_on_screen "$screen" "$sig"
     done
+    echo "SIG$sig: $run screens"
+}
+
+pids=""
+for sig in $SIGNALS; do
+    runs_for_signal "$sig" &
+    pids="$pids $!"
 done
-echo "$run runs: every screen with SIG$(echo $SIGNALS | sed 's/ /, SIG/g')"
+failed=0
+for pid in $pids; do
+    wait "$pid" || failed=1
+done
+[ "$failed" = 0 ] || { echo "FAIL [$E2E_NAME]: see above" >&2; exit 1; }
 
 e2e_pass
