@@ -61,10 +61,9 @@ for delay in keypress 0 0.005 0.01 0.015 0.02 0.03 0.05 0.1 0.5; do
     [ -n "$pid" ] || fail "no program running"
     t send-keys -t e2e F3
     if [ "$delay" != keypress ]; then
-        for ((i = 0; i < 100000; i++)); do
-            [ -e temp.db ] && break
-            [ "$(state)" = new ] && break
-        done
+        # (Up to 5 s: a cleanup that was over before the first look leaves no copy.)
+        limit=$((${EPOCHREALTIME//[.,]/} + 5000000))
+        while [ ! -e temp.db ] && ((${EPOCHREALTIME//[.,]/} < limit)); do :; done
         sleep "$delay"
     fi
     # What the screen showed before the kill: once it says "Done !" the work is done.
