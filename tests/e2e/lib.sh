@@ -15,6 +15,7 @@ t() { tmux -L "$SOCK" "$@"; }
 
 e2e_cleanup() {
     t kill-server >/dev/null 2>&1
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCK"
     chmod -R u+rwx "$WORK" 2>/dev/null
     rm -rf "$WORK"
 }
