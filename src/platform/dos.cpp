@@ -377,10 +377,9 @@ void DosRename(std::string_view fromDosName, std::string_view toDosName) {
     struct stat st;
     const bool replacing = stat(to.host.c_str(), &st) == 0;
     if (replacing && S_ISDIR(st.st_mode)) return Fail(5);
-    // A file renamed over another takes its place with its permission bits, so that a
-    // database replaced by its cleaned-up copy is no more readable (or less writable)
-    // than it was. Where they cannot be set, the rename goes ahead all the same.
-    if (replacing && S_ISREG(st.st_mode)) (void)chmod(from.host.c_str(), st.st_mode & 07777);
+    // The file that takes another's place keeps that file's permissions, so a database
+    // shared with a group stays shared after a cleanup.
+    if (replacing && S_ISREG(st.st_mode)) chmod(from.host.c_str(), st.st_mode & 07777);
     if (rename(from.host.c_str(), to.host.c_str()) != 0) return Fail(DosCodeForErrno(errno, from.host));
     CommitDirectory(to.host);
     if (HostParent(to.host) != HostParent(from.host)) CommitDirectory(from.host);

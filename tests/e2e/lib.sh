@@ -15,6 +15,7 @@ t() { tmux -L "$SOCK" "$@"; }
 
 e2e_cleanup() {
     t kill-server >/dev/null 2>&1
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCK"
     chmod -R u+rwx "$WORK" 2>/dev/null
     rm -rf "$WORK"
 }
@@ -29,6 +30,7 @@ fail() {
 }
 
 # Starts a plain shell in an 80 x 25 pane; the program is then run from it with e2e_run.
+# (No history file: the shell, ended by the clean-up, would write one into $WORK as it goes.)
 e2e_shell() {
     local cols="${1:-80}" rows="${2:-25}"
     t -f /dev/null new-session -d -s e2e -x "$cols" -y "$rows" -c "$WORK" \
