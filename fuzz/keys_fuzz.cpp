@@ -212,14 +212,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ResetProgramState();
         SetUpPrinter(data[1], dir);
         UseFuzzPlatform(keys, FileFault, CheckIndexAgainstFile);
+        bool existed = false;
+        ReadWholeFile(databasePath.c_str(), existed);
         const ProgramResult result = RunProgram(databasePath);
         if (result.runtimeError && !plan.active)
             FuzzFailure("run-time error " + std::to_string(result.code) + " with no fault injected");
 
-        // Whatever way the program ended, the database is there, whole records only.
+        // Whatever way the program ended, a database that was there still is (one that
+        // could not be created may be missing), whole records only.
         bool ok = false;
         const std::string bytes = ReadWholeFile(databasePath.c_str(), ok);
-        if (!ok) FuzzFailure("the database is missing after the program ended");
+        if (existed && !ok) FuzzFailure("the database is missing after the program ended");
         if (bytes.size() % PartRecordSize != 0)
             FuzzFailure("the database is not a whole number of records after the program ended");
 
