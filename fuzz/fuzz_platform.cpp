@@ -7,6 +7,8 @@
 #include "shell/exit.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -172,6 +174,19 @@ void RemoveRunDir() {
     std::filesystem::remove_all(runDir, ec);
 }
 
+// The run directories of fuzzer processes that are gone (a crash leaves its own behind).
+void RemoveStaleRunDirs(const std::filesystem::path& base, const std::string& name) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+        const std::string dir = entry.path().filename().string();
+        if (dir.rfind(name + "-", 0) != 0) continue;
+        const std::string pid = dir.substr(name.size() + 1);
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH)
+            std::filesystem::remove_all(entry.path(), ec);
+    }
+}
+
 }  // namespace
 
 void UseFuzzPlatform(FuzzKeyboard keys, int (*fileFault)(FileOp, const char*), void (*onEditScreenWait)()) {
@@ -200,6 +215,7 @@ bool EditScreenIsWaiting() {
 
 void FuzzFailure(const std::string& what) {
     DumpScreen(("*** " + what).c_str());
+    std::fprintf(stderr, "(the run's files are in %s)\n", runDir.c_str());
     std::abort();
 }
 
@@ -210,6 +226,7 @@ std::string FreshDirectory(const std::string& name) {
         if (!std::filesystem::is_directory(base, ec) || access(base.c_str(), W_OK) != 0)
             base = std::filesystem::temp_directory_path(ec);
         runDir = base / (name + "-" + std::to_string(getpid()));
+        RemoveStaleRunDirs(base, name);
         std::atexit(RemoveRunDir);
     }
     std::filesystem::remove_all(runDir, ec);

@@ -55,7 +55,8 @@ extern bool FuzzCheckRows;
 // A fresh empty directory for this run, its absolute path returned: in memory
 // (/dev/shm) where the machine has it, so that the commits to disk cost nothing. The
 // current directory is never changed, so that the fuzzer's corpus and crash files land
-// where it was started. The directory is removed when the fuzzer exits.
+// where it was started. The directory is removed when the fuzzer exits; those left by
+// fuzzer processes that crashed are removed by the next one.
 std::string FreshDirectory(const std::string& name);
 
 // The whole of a file; ok is false when it cannot be read.
