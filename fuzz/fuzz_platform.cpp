@@ -159,7 +159,12 @@ std::uint8_t ReadKeyByte() {
 }
 
 std::uint64_t NowMs() { return now; }
-void Delay(unsigned ms) { now += ms; }
+void Delay(unsigned ms) {
+    // The program's nesting of pop-ups never goes past the window stack: the message of
+    // an overflow stays up for five seconds (no sound of the program lasts that long).
+    if (ms == 5000 && WindowDepth == MaxWindows) FuzzFailure("the window stack overflowed");
+    now += ms;
+}
 void SoundOn(unsigned) {}
 void SoundOff() {}
 void Bell() {}

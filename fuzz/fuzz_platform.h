@@ -6,6 +6,7 @@
 // The checks every run makes: every picture the program presents reaches the terminal
 // as glyphs and whole escape sequences, never a raw control byte; the EDIT screen never
 // waits for a key with a pop-up window still open, and no other screen waits with none;
+// pop-ups never nest deeper than the window stack holds;
 // what the EDIT screen shows when it waits agrees with the index (EditScreenIsWaiting);
 // and whatever else a target asks for at those moments.
 
