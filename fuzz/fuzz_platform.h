@@ -3,12 +3,14 @@
 // nothing is shown. When the keys run out the program ends as if it had been told to
 // (through EndProgram), so that the shutdown runs and nothing is left open.
 //
-// The checks every run makes: every picture the program presents reaches the terminal
-// as glyphs and whole escape sequences, never a raw control byte; the EDIT screen never
-// waits for a key with a pop-up window still open, and no other screen waits with none;
-// pop-ups never nest deeper than the window stack holds;
-// what the EDIT screen shows when it waits agrees with the index (EditScreenIsWaiting);
-// and whatever else a target asks for at those moments.
+// The checks every run makes: every picture the program presents is painted into
+// terminal bytes as the real terminal gets them, and a stand-in terminal fed with them
+// must then show every cell's glyph (fuzz_terminal.h): no byte of a record reaches the
+// terminal as a control byte or an escape sequence. The EDIT screen never waits for a
+// key with a pop-up window still open, and no other screen waits with none; pop-ups
+// never nest deeper than the window stack holds; what the EDIT screen shows when it
+// waits agrees with the index (EditScreenIsWaiting); and whatever else a target asks for
+// at those moments.
 
 #include "platform/cell_style.h"
 #include "platform/platform.h"
@@ -33,8 +35,7 @@ struct FuzzKeyboard {
 void UseFuzzPlatform(FuzzKeyboard keyboard, int (*fileFault)(FileOp, const char*) = nullptr,
                      void (*editScreenWaits)() = nullptr);
 
-// The kind of terminal the pictures are painted for (UTF-8 by default). Every picture
-// the program presents is painted for it, and the bytes must hold no raw control byte.
+// The kind of terminal the pictures are painted for (UTF-8 by default).
 void SetFuzzTerminal(const PaintStyle& terminal);
 
 // How many key bytes the program has taken since UseFuzzPlatform.
@@ -70,6 +71,5 @@ inline const std::string F1{"\0\x3B", 2}, F2{"\0\x3C", 2}, F3{"\0\x3D", 2}, F4{"
     F10{"\0\x44", 2}, Up{"\0\x48", 2}, Down{"\0\x50", 2}, Left{"\0\x4B", 2}, Right{"\0\x4D", 2},
     PgUp{"\0\x49", 2}, PgDn{"\0\x51", 2}, Home{"\0\x47", 2}, End{"\0\x4F", 2},
     CtrlRight{"\0\x74", 2}, CtrlLeft{"\0\x73", 2}, Ins{"\0\x52", 2}, Del{"\0\x53", 2},
-    ShiftF1{"\0\x54", 2}, AltX{"\0\x2D", 2}, Enter{"\r"}, Esc{"\x1b"}, Backspace{"\b"},
-    Tab{"\t"};
+    ShiftF1{"\0\x54", 2}, Enter{"\r"}, Esc{"\x1b"}, Backspace{"\b"};
 }
