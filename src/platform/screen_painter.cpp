@@ -104,6 +104,154 @@ void PaintRow(ShownScreen& shown, const std::uint16_t* row, const std::uint16_t*
     }
 }
 
+// ---- Painting colour by colour ----
+//
+// With 24-bit colour an SGR spells out its colours in RGB (up to 21 bytes for one
+// colour, where a cursor move on the same row takes 4 or 5), so a row whose colours
+// alternate is cheaper written colour by colour: every run in the colour in force, then
+// the next colour, and so on. PaintScreen builds such a picture both ways and sends the
+// shorter. The 16-colour SGRs are no shorter stand-ins: they show the terminal's own
+// palette, which its theme may set to anything.
+
+// A run of changed cells on one row that can be written under one attribute.
+struct Piece {
+    std::int16_t y;          // 1-based row
+    std::int8_t x0, x1;      // 0-based columns [x0, x1)
+    std::uint8_t attr;       // the attribute of its cells; only the background counts
+                             // while blankOnly
+    bool blankOnly;          // all blanks: any foreground will do
+    std::int16_t nextSame;   // the next piece (in reading order) of the same bucket, or -1
+};
+
+// Pieces for the exact attributes 0..255, then one bucket per background for the
+// all-blank pieces.
+constexpr int Buckets = 256 + 8;
+
+// The pieces of one picture in reading order (about 20 KB, on the stack).
+struct PieceList {
+    Piece pieces[ScreenCells];
+    bool done[ScreenCells];
+    int count;
+    std::int16_t head[Buckets];
+    std::int16_t tail[Buckets];
+};
+
+int Background(int attr) { return (attr >> 4) & 7; }
+
+int BucketOf(const Piece& piece) { return piece.blankOnly ? 256 + Background(piece.attr) : piece.attr; }
+
+bool Joins(const Piece& piece, std::uint16_t cell) {
+    const std::uint8_t attr = AttrOf(cell);
+    if (BlankGlyph(CharOf(cell)) || piece.blankOnly) return Background(attr) == Background(piece.attr);
+    return attr == piece.attr;
+}
+
+void CutPieces(const ShownScreen& shown, const ScreenPicture& picture, bool whole, PieceList& list) {
+    list.count = 0;
+    for (int y = 1; y <= ScreenRows; ++y) {
+        const int offset = (y - 1) * ScreenCols;
+        const std::uint16_t* row = picture.cells + offset;
+        const std::uint16_t* old = shown.cells + offset;
+        if (!whole && std::memcmp(row, old, ScreenCols * 2) == 0) continue;
+        Piece* open = nullptr;
+        for (int x = 0; x < ScreenCols; ++x) {
+            if (!whole && !LooksDifferent(row[x], old[x])) {
+                open = nullptr;
+                continue;
+            }
+            const std::uint16_t cell = row[x];
+            if (open && Joins(*open, cell)) {
+                if (open->blankOnly && !BlankGlyph(CharOf(cell))) {
+                    open->attr = AttrOf(cell);
+                    open->blankOnly = false;
+                }
+                open->x1 = static_cast<std::int8_t>(x + 1);
+                continue;
+            }
+            open = &list.pieces[list.count++];
+            *open = Piece{static_cast<std::int16_t>(y), static_cast<std::int8_t>(x),
+                          static_cast<std::int8_t>(x + 1), AttrOf(cell), BlankGlyph(CharOf(cell)), -1};
+        }
+    }
+    std::fill(std::begin(list.head), std::end(list.head), std::int16_t{-1});
+    for (int i = 0; i < list.count; ++i) {
+        list.done[i] = false;
+        const int bucket = BucketOf(list.pieces[i]);
+        if (list.head[bucket] < 0)
+            list.head[bucket] = static_cast<std::int16_t>(i);
+        else
+            list.pieces[list.tail[bucket]].nextSame = static_cast<std::int16_t>(i);
+        list.tail[bucket] = static_cast<std::int16_t>(i);
+    }
+}
+
+// The first piece not yet written of a bucket, or -1.
+int FirstOf(PieceList& list, int bucket) {
+    while (list.head[bucket] >= 0 && list.done[list.head[bucket]])
+        list.head[bucket] = list.pieces[list.head[bucket]].nextSame;
+    return list.head[bucket];
+}
+
+void PaintByColour(ShownScreen& shown, const ScreenPicture& picture, PieceList& list,
+                   const PaintStyle& style, std::string& out) {
+    int inOrder = 0;   // every piece before it is written
+    for (int left = list.count; left > 0; --left) {
+        // The first piece that the colour in force can write, else the first one left.
+        int pick = -1;
+        if (shown.attr >= 0) {
+            const int exact = FirstOf(list, shown.attr);
+            const int blank = FirstOf(list, 256 + Background(shown.attr));
+            pick = exact < 0 ? blank : blank < 0 ? exact : std::min(exact, blank);
+        }
+        if (pick < 0) {
+            while (list.done[inOrder]) ++inOrder;
+            pick = inOrder;
+        }
+        list.done[pick] = true;
+        const Piece& piece = list.pieces[pick];
+        const std::uint16_t* row = picture.cells + (piece.y - 1) * ScreenCols;
+        // Reached by rewriting the unchanged cells before it when that is cheaper.
+        bool bridged = false;
+        if (shown.curY == piece.y && shown.curX >= 1 && shown.curX - 1 < piece.x0) {
+            const int bridge = BridgeCost(shown, row, shown.curX - 1, piece.x0, style.utf8);
+            if (bridge >= 0 && bridge <= 3 + Digits(piece.x0 + 1)) {
+                for (int x = shown.curX - 1; x < piece.x0; ++x) WriteCell(shown, row[x], style, out);
+                bridged = true;
+            }
+        }
+        if (!bridged) MoveTo(shown, piece.x0 + 1, piece.y, out);
+        // One SGR for the whole piece, blanks at its start included.
+        const int attr = piece.blankOnly ? NeededAttr(shown, row[piece.x0]) : piece.attr;
+        AppendSgr(out, shown.attr, static_cast<std::uint8_t>(attr), style);
+        shown.attr = attr;
+        for (int x = piece.x0; x < piece.x1; ++x) WriteCell(shown, row[x], style, out);
+    }
+}
+
+// What the painter knows of the terminal apart from its cells.
+struct ShownState {
+    int attr, curX, curY;
+    ShownCursor cursor;
+};
+
+ShownState StateOf(const ShownScreen& shown) { return {shown.attr, shown.curX, shown.curY, shown.cursor}; }
+
+void SetState(ShownScreen& shown, const ShownState& state) {
+    shown.attr = state.attr;
+    shown.curX = state.curX;
+    shown.curY = state.curY;
+    shown.cursor = state.cursor;
+}
+
+void PlaceCursor(ShownScreen& shown, const ScreenPicture& picture, const PaintStyle& style,
+                 std::string& out) {
+    if (!(picture.cursorShape & 0x2000)) {
+        MoveTo(shown, std::clamp(picture.curX, 1, ScreenCols), std::clamp(picture.curY, 1, ScreenRows),
+               out);
+    }
+    AppendCursorShape(out, shown.cursor, picture.cursorShape, style);
+}
+
 }  // namespace
 
 void ForgetShownScreen(ShownScreen& shown) {
@@ -124,17 +272,32 @@ void PaintScreen(ShownScreen& shown, const ScreenPicture& picture, const PaintSt
         shown.curX = 1;
         shown.curY = 1;
     }
+    const ShownState start = StateOf(shown);
+    const std::size_t from = out.size();
+    // Row by row, left to right.
     for (int y = 1; y <= ScreenRows; ++y) {
         const int offset = (y - 1) * ScreenCols;
         if (!whole && std::memcmp(picture.cells + offset, shown.cells + offset, ScreenCols * 2) == 0)
             continue;
         PaintRow(shown, picture.cells + offset, shown.cells + offset, y, whole, style, out);
     }
-    if (!(picture.cursorShape & 0x2000)) {
-        MoveTo(shown, std::clamp(picture.curX, 1, ScreenCols), std::clamp(picture.curY, 1, ScreenRows),
-               out);
+    PlaceCursor(shown, picture, style, out);
+    // Colour by colour, sent instead when it is shorter. Only worth the second pass where
+    // a colour change is long: with 16 colours an SGR takes no more than a cursor move.
+    if (style.trueColour && out.size() - from > 32) {
+        const ShownState inOrder = StateOf(shown);
+        SetState(shown, start);
+        PieceList list;
+        CutPieces(shown, picture, whole, list);
+        std::string byColour;
+        byColour.reserve(out.size() - from);
+        PaintByColour(shown, picture, list, style, byColour);
+        PlaceCursor(shown, picture, style, byColour);
+        if (byColour.size() < out.size() - from)
+            out.replace(from, std::string::npos, byColour);
+        else
+            SetState(shown, inOrder);
     }
-    AppendCursorShape(out, shown.cursor, picture.cursorShape, style);
     std::memcpy(shown.cells, picture.cells, sizeof shown.cells);
     shown.known = true;
 }
