@@ -53,7 +53,11 @@ void WriteCell(ShownScreen& shown, std::uint16_t cell, const PaintStyle& style, 
     const int attr = NeededAttr(shown, cell);
     AppendSgr(out, shown.attr, static_cast<std::uint8_t>(attr), style);
     shown.attr = attr;
-    AppendGlyph(out, CharOf(cell), style.utf8);
+    const std::uint8_t c = CharOf(cell);
+    if (c >= 0x20 && c < 0x7F)
+        out += static_cast<char>(c);   // the common case, without the call
+    else
+        AppendGlyph(out, c, style.utf8);
     // Past the last column the cursor's place depends on the terminal's width and
     // wrapping: not known.
     shown.curX = shown.curX >= ScreenCols ? 0 : shown.curX + 1;
@@ -252,6 +256,17 @@ void PlaceCursor(ShownScreen& shown, const ScreenPicture& picture, const PaintSt
     AppendCursorShape(out, shown.cursor, picture.cursorShape, style);
 }
 
+// The bytes of the SGR sequences in out from `from` on.
+std::size_t SgrBytes(const std::string& out, std::size_t from) {
+    std::size_t total = 0;
+    for (std::size_t at = out.find('\x1B', from); at != std::string::npos; at = out.find('\x1B', at + 1)) {
+        std::size_t end = at + 2;
+        while (end < out.size() && !(out[end] >= 0x40 && out[end] <= 0x7E)) ++end;
+        if (end < out.size() && out[end] == 'm') total += end - at + 1;
+    }
+    return total;
+}
+
 }  // namespace
 
 void ForgetShownScreen(ShownScreen& shown) {
@@ -283,17 +298,20 @@ void PaintScreen(ShownScreen& shown, const ScreenPicture& picture, const PaintSt
     }
     PlaceCursor(shown, picture, style, out);
     // Colour by colour, sent instead when it is shorter. Only worth the second pass where
-    // a colour change is long: with 16 colours an SGR takes no more than a cursor move.
-    if (style.trueColour && out.size() - from > 32) {
+    // colour changes are long (with 16 colours an SGR takes no more than a cursor move)
+    // and take a good part of the picture (an eighth at least), since only they can be
+    // saved.
+    const std::size_t bytes = out.size() - from;
+    if (style.trueColour && bytes > 32 && SgrBytes(out, from) * 8 >= bytes) {
         const ShownState inOrder = StateOf(shown);
         SetState(shown, start);
         PieceList list;
         CutPieces(shown, picture, whole, list);
         std::string byColour;
-        byColour.reserve(out.size() - from);
+        byColour.reserve(bytes);
         PaintByColour(shown, picture, list, style, byColour);
         PlaceCursor(shown, picture, style, byColour);
-        if (byColour.size() < out.size() - from)
+        if (byColour.size() < bytes)
             out.replace(from, std::string::npos, byColour);
         else
             SetState(shown, inOrder);
