@@ -26,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -54,6 +55,7 @@ struct KeyCosts {
     double cpuSeconds = 0;
     long bytes = 0, least = 0;
     long mostBytes = 0;
+    std::vector<long> keyBytes, keyLeast;   // per key, for the medians
 };
 KeyCosts Costs;
 
@@ -91,6 +93,8 @@ void NextKeyStarts(bool counted) {
         Costs.bytes += KeyBytes;
         Costs.least += KeyLeast;
         Costs.mostBytes = std::max(Costs.mostBytes, KeyBytes);
+        Costs.keyBytes.push_back(KeyBytes);
+        Costs.keyLeast.push_back(KeyLeast);
     }
     InCounted = counted;
     KeyBytes = KeyLeast = 0;
@@ -171,6 +175,12 @@ void RunScript(const KeyCase& c) {
     RunEditScreen();
 }
 
+double Median(std::vector<long> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+    return static_cast<double>(values[values.size() / 2]);
+}
+
 void BM_Key(benchmark::State& state, KeyCase c) {
     OpenBenchDatabase(state.range(0) != 0);
     Costs = KeyCosts{};
@@ -181,6 +191,8 @@ void BM_Key(benchmark::State& state, KeyCase c) {
     state.counters["bytes"] = static_cast<double>(Costs.bytes) / keys;
     state.counters["least"] = static_cast<double>(Costs.least) / keys;
     state.counters["most_bytes"] = static_cast<double>(Costs.mostBytes);
+    state.counters["median_bytes"] = Median(Costs.keyBytes);
+    state.counters["median_least"] = Median(Costs.keyLeast);
     CloseDatabaseFile();
 }
 

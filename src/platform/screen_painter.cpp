@@ -138,6 +138,8 @@ struct PieceList {
     int count;
     std::int16_t head[Buckets];
     std::int16_t tail[Buckets];
+    std::int16_t buckets[Buckets];   // the buckets that have pieces
+    int bucketCount;
 };
 
 int Background(int attr) { return (attr >> 4) & 7; }
@@ -178,16 +180,23 @@ void CutPieces(const ShownScreen& shown, const ScreenPicture& picture, bool whol
         }
     }
     std::fill(std::begin(list.head), std::end(list.head), std::int16_t{-1});
+    list.bucketCount = 0;
     for (int i = 0; i < list.count; ++i) {
         list.done[i] = false;
         const int bucket = BucketOf(list.pieces[i]);
-        if (list.head[bucket] < 0)
+        if (list.head[bucket] < 0) {
             list.head[bucket] = static_cast<std::int16_t>(i);
-        else
+            list.buckets[list.bucketCount++] = static_cast<std::int16_t>(bucket);
+        } else {
             list.pieces[list.tail[bucket]].nextSame = static_cast<std::int16_t>(i);
+        }
         list.tail[bucket] = static_cast<std::int16_t>(i);
     }
 }
+
+// How many colours are weighed when the colour must change: enough for any screen of
+// the program, few enough that a picture of a hundred colours stays quick.
+constexpr int CandidateColours = 16;
 
 // The first piece not yet written of a bucket, or -1.
 int FirstOf(PieceList& list, int bucket) {
@@ -198,9 +207,13 @@ int FirstOf(PieceList& list, int bucket) {
 
 void PaintByColour(ShownScreen& shown, const ScreenPicture& picture, PieceList& list,
                    const PaintStyle& style, std::string& out) {
-    int inOrder = 0;   // every piece before it is written
+    std::string sgr;
+    sgr.reserve(64);
     for (int left = list.count; left > 0; --left) {
-        // The first piece that the colour in force can write, else the first one left.
+        // The first piece that the colour in force can write; else the first piece of
+        // the colour that is the cheapest to change to, of the next CandidateColours
+        // colours in the order they first appear (the first one left when the colour in
+        // force is not known).
         int pick = -1;
         if (shown.attr >= 0) {
             const int exact = FirstOf(list, shown.attr);
@@ -208,8 +221,21 @@ void PaintByColour(ShownScreen& shown, const ScreenPicture& picture, PieceList& 
             pick = exact < 0 ? blank : blank < 0 ? exact : std::min(exact, blank);
         }
         if (pick < 0) {
-            while (list.done[inOrder]) ++inOrder;
-            pick = inOrder;
+            std::size_t cheapest = std::string::npos;
+            int candidates = 0;
+            for (int k = 0; k < list.bucketCount && candidates < CandidateColours; ++k) {
+                const int first = FirstOf(list, list.buckets[k]);
+                if (first < 0) continue;
+                ++candidates;
+                const Piece& p = list.pieces[first];
+                sgr.clear();
+                const int attr = p.blankOnly && shown.attr >= 0 ? (shown.attr & 0x8F) | (p.attr & 0x70) : p.attr;
+                AppendSgr(sgr, shown.attr, static_cast<std::uint8_t>(attr), style);
+                if (sgr.size() < cheapest || (sgr.size() == cheapest && first < pick)) {
+                    cheapest = sgr.size();
+                    pick = first;
+                }
+            }
         }
         list.done[pick] = true;
         const Piece& piece = list.pieces[pick];
