@@ -87,18 +87,19 @@ void CleanUpDatabase() {
         }
     }
 
-    WriteAt(Justify("Done !", 38, 'C'), 1, 8);
-    SuccessChime();
-    // The count is capped as the measured figure is, so it cannot overflow.
-    FreeSpace = static_cast<std::int32_t>(
-        std::min<std::int64_t>(2147483647, std::int64_t{FreeSpace} + std::int64_t{removed} * PartRecordSize));
-
     // The copy is committed to disk (closing a written file does) before it takes the
     // database's name in one step: at every moment either the old or the new database
     // is there under that name, so no crash can lose the parts.
     UntilDone([] { DosClose(DatabaseFile); });
     UntilDone([&copy] { DosClose(copy); });
     UntilDone([&copy] { DosRename(copy.name, DatabasePath); });
+
+    // Only now is the cleanup done: a program ended while "Done !" shows must find it so.
+    WriteAt(Justify("Done !", 38, 'C'), 1, 8);
+    SuccessChime();
+    // The count is capped as the measured figure is, so it cannot overflow.
+    FreeSpace = static_cast<std::int32_t>(
+        std::min<std::int64_t>(2147483647, std::int64_t{FreeSpace} + std::int64_t{removed} * PartRecordSize));
 
     LoadIndex(false);
 

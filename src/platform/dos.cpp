@@ -375,7 +375,11 @@ void DosRename(std::string_view fromDosName, std::string_view toDosName) {
     if (from.problem != DosNameProblem::None) return Fail(ProblemCode(from.problem, false));
     if (to.problem != DosNameProblem::None) return Fail(ProblemCode(to.problem, true));
     struct stat st;
-    if (stat(to.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Fail(5);
+    const bool replacing = stat(to.host.c_str(), &st) == 0;
+    if (replacing && S_ISDIR(st.st_mode)) return Fail(5);
+    // The file that takes another's place keeps that file's permissions, so a database
+    // shared with a group stays shared after a cleanup.
+    if (replacing && S_ISREG(st.st_mode)) chmod(from.host.c_str(), st.st_mode & 07777);
     if (rename(from.host.c_str(), to.host.c_str()) != 0) return Fail(DosCodeForErrno(errno, from.host));
     CommitDirectory(to.host);
     if (HostParent(to.host) != HostParent(from.host)) CommitDirectory(from.host);

@@ -62,7 +62,7 @@ bool DosIsOpen(const TextFile& f);
 
 void DosErase(std::string_view dosName);
 // Renames over an existing file in one step (either the old or the new file is there
-// under the target name at every instant).
+// under the target name at every instant); the new file takes the old one's permissions.
 void DosRename(std::string_view fromDosName, std::string_view toDosName);
 
 // First-match directory search: true when an entry of that name exists (files and

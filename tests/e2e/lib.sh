@@ -15,6 +15,7 @@ t() { tmux -L "$SOCK" "$@"; }
 
 e2e_cleanup() {
     t kill-server >/dev/null 2>&1
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCK"
     chmod -R u+rwx "$WORK" 2>/dev/null
     rm -rf "$WORK"
 }
@@ -29,10 +30,11 @@ fail() {
 }
 
 # Starts a plain shell in an 80 x 25 pane; the program is then run from it with e2e_run.
+# (No history file: the shell, ended by the clean-up, would write one into $WORK as it goes.)
 e2e_shell() {
     local cols="${1:-80}" rows="${2:-25}"
     t -f /dev/null new-session -d -s e2e -x "$cols" -y "$rows" -c "$WORK" \
-        "env -i HOME=\"$WORK\" PATH=\"$PATH\" TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 ${E2E_ENV:-} bash --norc --noprofile"
+        "env -i HOME=\"$WORK\" HISTFILE= PATH=\"$PATH\" TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 ${E2E_ENV:-} bash --norc --noprofile"
     t set-option -g status off >/dev/null
     t set-option -g default-terminal xterm-256color >/dev/null
     t set-option -s escape-time 0 >/dev/null

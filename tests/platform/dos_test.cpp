@@ -251,9 +251,14 @@ TEST(DosFiles, EraseAndRenameOverAnExistingFile) {
     TempDir dir;
     WriteFileBytes(dir.File("temp.db"), "new");
     WriteFileBytes(dir.File("stock.db"), "old");
+    fs::permissions(dir.File("stock.db"), fs::perms::owner_read | fs::perms::owner_write |
+                                              fs::perms::group_read | fs::perms::group_write);
     DosRename("TEMP.DB", "STOCK.DB");
     ASSERT_EQ(DosIoResult(), 0);
     EXPECT_EQ(FileBytes(dir.File("stock.db")), "new") << "the existing name is kept";
+    EXPECT_EQ(fs::status(dir.File("stock.db")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write)
+        << "the permissions of the file replaced are kept";
     EXPECT_FALSE(fs::exists(dir.File("temp.db")));
     EXPECT_FALSE(fs::exists(dir.File("STOCK.DB")));
 
