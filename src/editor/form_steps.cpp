@@ -38,12 +38,11 @@ bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std:
 
 bool PartNumberBlank() { return IsBlank(CurrentPart.PartNumber.Str()); }
 
-// A field's text as the editor gets it: exactly its width, and bytes the console would
-// act on (only a record from other software holds them) shown as '?'.
+// A field's text as the editor gets it: exactly its width. The editor shows every byte
+// as its character, control bytes included, so a record from other software is seen
+// (and kept where it is not edited) as it is.
 std::string TextForEditing(std::string text, int width) {
     text.resize(static_cast<std::size_t>(width), ' ');
-    for (char& c : text)
-        if (c == 7 || c == 8 || c == 10 || c == 13) c = '?';
     return text;
 }
 

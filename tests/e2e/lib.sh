@@ -169,11 +169,16 @@ e2e_wait_running() {
 # control puts the terminal's modes right behind its back; when it has ended, the modes
 # it left are in $WORK/stty (as e2e_stty words) and its exit code in $WORK/exit-code.
 # e2e_run_checked [-p PROGRAM] ARGS...   (PROGRAM defaults to the one under test)
+# With E2E_AS set (for example "setpriv --reuid=nobody ..."), the program is run through it.
 e2e_run_checked() {
     local program="$BRANTOK" command
     if [ "${1:-}" = "-p" ]; then program="$2"; shift 2; fi
     command="$(printf '%q' "$program")"
+    [ -n "${E2E_AS:-}" ] && command="$E2E_AS $command"
     [ $# -gt 0 ] && command="$command$(printf ' %q' "$@")"
+    # With E2E_STDERR set, the program's standard error goes to that file (so that a
+    # sanitizer report is caught rather than painted over the screen).
+    [ -n "${E2E_STDERR:-}" ] && command="$command 2>>$(printf '%q' "$E2E_STDERR")"
     rm -f "$WORK/exit-code" "$WORK/stty"
     cat > "$WORK/.run-checked.sh" <<EOS
 #!/bin/bash
@@ -198,4 +203,90 @@ expect_terminal_restored() {
     if [ -e "$WORK/stty" ]; then
         expect_eq "$(cat "$WORK/stty")" "echo icanon isig ixon icrnl " "terminal modes left"
     fi
+}
+
+# ---- Database records and files, for the flow tests -------------------------------------
+
+# One text field of a record: the length byte, then the text blank-padded to the field's
+# capacity. e2e_text CAPACITY TEXT
+e2e_text() {
+    printf "\\$(printf '%03o' "${#2}")"
+    printf "%-${1}s" "$2"
+}
+# A 16-bit signed number, little-endian.
+e2e_int16() { printf "\\$(printf '%03o' $(($1 & 255)))\\$(printf '%03o' $((($1 >> 8) & 255)))"; }
+# Six-byte money values, as the bytes of the file's floating-point format.
+E2E_MONEY_0='\0\0\0\0\0\0'
+E2E_MONEY_0_25='\177\0\0\0\0\0'
+E2E_MONEY_0_75='\200\0\0\0\0\100'
+E2E_MONEY_1='\201\0\0\0\0\0'
+E2E_MONEY_1_5='\201\0\0\0\0\100'
+E2E_MONEY_2_5='\202\0\0\0\0\040'
+E2E_MONEY_12_5='\204\0\0\0\0\110'
+# One 115-byte record on standard output, every text as typed on the form would store it
+# (blank-padded to its full width):
+# e2e_record NUMBER DESCRIPTION SUPPLIER1 SUPPLIER2 COMMENT COST PRICE QTY MIN LASTMODIFIED LOCATION
+# (COST and PRICE as one of the E2E_MONEY_ byte strings; LASTMODIFIED is stored as given.)
+e2e_record() {
+    e2e_text 16 "$(printf '%-16s' "$1")"
+    e2e_text 16 "$(printf '%-16s' "$2")"
+    e2e_text 12 "$(printf '%-12s' "$3")"
+    e2e_text 12 "$(printf '%-12s' "$4")"
+    e2e_text 20 "$(printf '%-20s' "$5")"
+    printf "$6"
+    printf "$7"
+    e2e_int16 "$8"
+    e2e_int16 "$9"
+    e2e_text 11 "${10}"
+    e2e_text 5 "$(printf '%-5s' "${11}")"
+}
+
+# Reading a database back: bytes of record N (0-based) of FILE, from OFFSET, SIZE of them.
+e2e_rec_bytes() { dd if="$1" bs=1 skip=$(($2 * 115 + $3)) count="$4" 2>/dev/null; }
+# The text of a field (its length byte honoured): e2e_rec_text FILE N OFFSET
+e2e_rec_text() {
+    local len
+    len="$(e2e_rec_bytes "$1" "$2" "$3" 1 | od -An -tu1 | tr -d ' ')"
+    e2e_rec_bytes "$1" "$2" $(($3 + 1)) "$len"
+}
+# A 16-bit signed field: e2e_rec_int16 FILE N OFFSET
+e2e_rec_int16() { e2e_rec_bytes "$1" "$2" "$3" 2 | od -An -td2 | tr -d ' '; }
+# The number of whole records of a database file.
+e2e_records() { echo $(($(stat -c %s "$1") / 115)); }
+# Offsets of the record's fields.
+E2E_AT_NUMBER=0 E2E_AT_DESCRIPTION=17 E2E_AT_SUPPLIER1=34 E2E_AT_SUPPLIER2=47
+E2E_AT_COMMENT=60 E2E_AT_COST=81 E2E_AT_PRICE=87 E2E_AT_QTY=93 E2E_AT_MIN=95
+E2E_AT_LASTMODIFIED=97 E2E_AT_LOCATION=109
+
+# Waits until a command prints the expected text, up to ${E2E_WAIT_LIMIT:-10} seconds:
+# e2e_wait_for WHAT EXPECTED COMMAND ARGS...
+# (A saved part is on disk when its confirmation box shows, but that box stays up only for
+# its chime, too short to be sure of catching on a busy machine: the file is checked.)
+e2e_wait_for() {
+    local what="$1" expected="$2" i
+    shift 2
+    for ((i = 0; i < ${E2E_WAIT_LIMIT:-10} * 20; i++)); do
+        [ "$("$@")" = "$expected" ] && return 0
+        sleep 0.05
+    done
+    fail "$what: expected '$expected', got '$("$@")'"
+}
+
+# The size of a file in bytes, 0 when it is missing.
+e2e_size() { stat -c %s "$1" 2>/dev/null || echo 0; }
+
+# Characters COLUMN to COLUMN+LENGTH-1 of screen row ROW (counted in characters, as the
+# screen's glyphs may take several bytes): e2e_cells ROW COLUMN LENGTH
+e2e_cells() {
+    { e2e_row "$1"; } | LC_ALL=C.UTF-8 sed -E "s/\$/$(printf '%80s' '')/; s/^.{$(($2 - 1))}(.{$3}).*/\\1/"
+}
+
+# Checks that the list frame stands where it belongs on every list row (4 to 23): the
+# frame at columns 1 and 80 and the divider at column 19, whatever the rows hold.
+e2e_expect_list_frame() {
+    local rows
+    rows="$(e2e_screen | sed -n '4,23p' | LC_ALL=C.UTF-8 sed -E 's/^(.).{17}(.).{60}(.)$/\1\2\3/' | sort -u)"
+    expect_eq "$rows" "║│║" "the list frame on rows 4-23${1:+ ($1)}"
+    expect_eq "$(e2e_cells 3 1 1)$(e2e_cells 3 19 1)$(e2e_cells 3 80 1)" "╔╤╗" "the frame's top line${1:+ ($1)}"
+    expect_eq "$(e2e_cells 24 1 1)$(e2e_cells 24 19 1)$(e2e_cells 24 80 1)" "╚╧╝" "the frame's bottom line${1:+ ($1)}"
 }
