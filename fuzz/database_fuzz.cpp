@@ -1,47 +1,159 @@
-// Arbitrary bytes as a database file: loaded, listed in every column, opened on the form,
-// searched and printed. Nothing may crash or trip a sanitizer, and no part may be lost.
-// The file mostly comes out as it went in, but not always: on a record from other
-// software the form's checks (an out-of-range quantity's box takes a key) can let the
-// script's keys reach the form's save, which rewrites that record in place.
+// Arbitrary bytes as a database file. The program is started on it once for each of a
+// fixed set of short key scripts: the EDIT screen scrolled and panned through every pan
+// column, the form opened on parts and walked through every field, each search, every
+// report with its Sub-List in all three column arrangements panned and printed, the
+// Totals Summary, help and the information screen. The search texts are taken from the
+// file's own records, so that the Sub-Lists have rows to show.
+//
+// Nothing may crash or trip a sanitizer, no record's bytes may reach the terminal as a
+// control byte (each run paints for another kind of terminal), and the program never
+// ends in a run-time error (nothing fails to read). No script has a key that could save: no script reaches the
+// EDIT screen's CleanUp or Add, and none types or deletes a character where the form
+// could be open (a form left unchanged is never saved, whatever its record holds), so
+// the file must come out byte for byte as it went in; every attempt to write, create,
+// rename or erase the database or its cleanup copy is itself a failure.
 
 #include "fuzz_platform.h"
+#include "database/part_record.h"
+#include "platform/printer.h"
 #include "shell/startup.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
-#include <unistd.h>
+#include <string_view>
+#include <vector>
 
 namespace {
 
-std::string Script() {
+// The name part of a host path, in capitals.
+std::string BaseName(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+int GuardDatabase(FileOp op, const char* hostPath) {
+    if (op != FileOp::Create && op != FileOp::Write && op != FileOp::Rename && op != FileOp::Erase) return 0;
+    const std::string name = BaseName(hostPath);
+    if (name == "PARTFILE.DB" || name == "TEMP.DB" || name == "TEMP.TMP")
+        FuzzFailure("the database is written to: " + std::string(hostPath));
+    return 0;
+}
+
+// A search text taken from a record's field: its first characters after any leading
+// blanks, as far as they are ordinary characters that a search in capitals can match
+// (at most `most`); "A" when there are none.
+std::string SearchText(std::string_view field, std::size_t most) {
+    std::string text;
+    std::size_t i = 0;
+    while (i < field.size() && field[i] == ' ') ++i;
+    for (; i < field.size() && text.size() < most; ++i) {
+        const auto c = static_cast<unsigned char>(field[i]);
+        if (c < 0x21 || c > 0x7E || (c >= 'a' && c <= 'z')) break;
+        text += static_cast<char>(c);
+    }
+    return text.empty() ? "A" : text;
+}
+
+// A part number to look for, typed as it stands: only the characters the field editor
+// takes (a lower-case letter is searched for in capitals, and so not found).
+std::string TypeablePartNumber(std::string_view number) {
+    std::string text;
+    for (const char ch : number) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c > 0x7E) break;
+        text += ch;
+    }
+    return text.find_first_not_of(' ') == std::string::npos ? "X" : text;
+}
+
+std::vector<PartRecord> RecordsOf(const std::uint8_t* data, std::size_t size) {
+    std::vector<PartRecord> records;
+    for (std::size_t at = 0; at + PartRecordSize <= size; at += PartRecordSize) {
+        RecordBytes bytes;
+        std::memcpy(bytes.data(), data + at, PartRecordSize);
+        records.push_back(DecodeRecord(bytes));
+    }
+    if (records.empty()) records.emplace_back();
+    return records;
+}
+
+// The scripts, each run from a fresh start. None holds F1, F5 or a letter that answers
+// a prompt; F3 comes only straight after F2 (the search menu's Description search);
+// every character typed comes before any key that could bring the EDIT screen back.
+std::vector<std::string> Scripts(const std::vector<PartRecord>& records) {
     using namespace fuzzkeys;
-    return PgDn + End + Up + Right + Right + Right + Right + CtrlLeft + Home + Down +
-           Enter + F10 +                          // the form, left without a change
-           F2 + F3 + "A" + Enter + Enter +        // a Description search, back on a part
-           F2 + F4 + "E" + Enter + CtrlRight + F10 +   // a Comment search
-           F4 + Enter + " " +                     // the Master Parts File printed
-           Down + Enter + " " + Enter +           // Depleted Stock, then its Sub-List
-           F4 + " " + F10 +                       // the Sub-List printed
-           Down + Down + Down + Down + Enter + F4 + F10 +   // the Totals window, printed
-           F10 + F6 + " " + F9 + " " + F10;
+    const PartRecord& first = records.front();
+    const PartRecord& second = records.size() > 1 ? records[1] : first;
+    const PartRecord& middle = records[records.size() / 2];
+
+    // A Sub-List: panned to every column and back, scrolled, its help, printed, left.
+    const std::string subList = Right + Right + Right + Right + Left + CtrlLeft + CtrlRight + End + PgUp +
+                                PgDn + Home + Down + Up + F9 + Esc + F4 + Esc + Enter;
+    // The form on the highlighted part: every field in turn, up and down, then left.
+    const std::string formWalk = Enter + Up + Up + Up + Up + Up + Up + Up + Up + PgDn + Down + Down +
+                                 Down + Down + Down + Down + Down + Down + F9 + Esc + Enter + F10;
+
+    std::vector<std::string> scripts;
+    // The EDIT screen: scrolled and panned to every column, the form shown on a few parts.
+    scripts.push_back(PgDn + End + Right + Right + Right + Right + Up + PgUp + Left + Left + CtrlLeft +
+                      CtrlRight + Home + Down + Down + PgDn + Enter + F10 + End + Enter + F10 + Home +
+                      formWalk + F9 + Esc + F6 + Esc);
+    // Search menu: a part number, then the form on it.
+    scripts.push_back(F2 + F2 + TypeablePartNumber(middle.PartNumber.Str()) + Enter + Enter + F10);
+    // Search menu: Description and Comment texts (column arrangements 1 and 3).
+    scripts.push_back(F2 + F3 + SearchText(first.Description.Str(), 3) + Enter + subList);
+    scripts.push_back(F2 + F4 + SearchText(second.Comment.Str(), 3) + Enter + subList);
+    // Reports: the Master Parts File, Depleted Stock, the Totals Summary printed.
+    scripts.push_back(F4 + Enter + Esc + F10);
+    scripts.push_back(F4 + Down + Enter + subList + F10);
+    scripts.push_back(F4 + Up + Enter + F4 + F9 + Esc + Enter + F10);
+    // Reports: each Selected Field (Supplier #2 in arrangement 2), and Description.
+    const std::string fieldTexts[] = {
+        SearchText(first.Location.Str(), 2), SearchText(first.Supplier1.Str(), 3),
+        SearchText(second.Supplier2.Str(), 3), SearchText(second.Comment.Str(), 3)};
+    for (int field = 0; field < 4; ++field) {
+        std::string script = F4 + Down + Down + Enter;
+        for (int k = 0; k < field; ++k) script += Down;
+        scripts.push_back(script + Enter + fieldTexts[field] + Enter + subList + F10 + F10);
+    }
+    scripts.push_back(F4 + Down + Down + Down + Enter + SearchText(middle.Description.Str(), 2) + Enter +
+                      subList + F10);
+    return scripts;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    EnterFreshDirectory("brantok-database-fuzz-" + std::to_string(getpid()));
-    {
-        std::ofstream("PARTFILE.DB", std::ios::binary).write(reinterpret_cast<const char*>(data),
-                                                             static_cast<std::streamsize>(size));
+    const std::string dir = FreshDirectory("brantok-database-fuzz");
+    const std::string path = dir + "/PARTFILE.DB";
+    const std::string before(reinterpret_cast<const char*>(data), size);
+    std::ofstream(path, std::ios::binary).write(before.data(), static_cast<std::streamsize>(size));
+
+    const std::vector<std::string> scripts = Scripts(RecordsOf(data, size));
+    for (std::size_t i = 0; i < scripts.size(); ++i) {
+        // Each run on another kind of terminal: UTF-8 or ASCII, 16 or 24-bit colour,
+        // the Linux console's cursor.
+        PaintStyle terminal;
+        terminal.utf8 = i % 2 == 0;
+        terminal.trueColour = i % 3 == 0;
+        terminal.linuxConsole = i % 4 == 1;
+        SetFuzzTerminal(terminal);
+        ResetProgramState();
+        SetPrinterDestinationForTest(dir + "/printer.out");
+        FuzzKeyboard keyboard;
+        keyboard.keys = scripts[i];
+        UseFuzzPlatform(keyboard, GuardDatabase);
+        const ProgramResult result = RunProgram(path);
+        if (result.runtimeError) FuzzFailure("run-time error " + std::to_string(result.code));
     }
-    setenv("BRANTOK_PRINTER", "printer.out", 1);
-    ResetProgramState();
-    UseFuzzPlatform(Script());
-    RunProgram("");
-    std::ifstream in("PARTFILE.DB", std::ios::binary);
-    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (after.size() / 115 < size / 115) std::abort();
+
+    bool ok = false;
+    const std::string after = ReadWholeFile(path.c_str(), ok);
+    if (!ok || after != before) FuzzFailure("the database file changed");
     return 0;
 }
