@@ -36,6 +36,8 @@ def edges_of(target, path, scratch):
     subprocess.run([target, "-merge=1", "-merge_control_file=" + control] + FLAGS + [empty, one],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
     edges = set()
+    if not os.path.exists(control):   # libFuzzer merges no empty file
+        return edges
     with open(control) as f:
         for line in f:
             if line.startswith("COV "):
