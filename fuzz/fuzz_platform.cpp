@@ -1,5 +1,7 @@
 #include "fuzz_platform.h"
 
+#include "fuzz_terminal.h"
+
 #include "database/part_index.h"
 #include "platform/console.h"
 #include "platform/screen_painter.h"
@@ -11,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,10 +29,12 @@ void (*editScreenWaits)() = nullptr;
 bool trace = false;
 
 // The terminal the pictures are painted for: every picture the program presents is
-// turned into terminal bytes, which must never hold a raw control byte.
+// turned into terminal bytes, fed to a stand-in terminal and compared with the cells.
 PaintStyle style;
 ShownScreen shown;
 std::string painted;
+FuzzTerminal terminal;
+std::uint16_t checkedCells[ScreenCells] = {};   // the cells last found shown right
 
 std::filesystem::path runDir;
 
@@ -46,54 +51,16 @@ void DumpScreen(const char* what) {
     }
 }
 
-// The length of the UTF-8 sequence at out[i] and its code point; 0 when it is not one.
-std::size_t DecodeUtf8(const std::string& out, std::size_t i, std::uint32_t& cp) {
-    const auto b = static_cast<unsigned char>(out[i]);
-    std::size_t n = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
-    if (b >= 0xF5) n = 0;
-    if (n == 0 || i + n > out.size()) return 0;
-    cp = b & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) {
-        const auto c = static_cast<unsigned char>(out[i + k]);
-        if ((c & 0xC0) != 0x80) return 0;
-        cp = cp << 6 | (c & 0x3F);
-    }
-    return n;
-}
-
-// Every byte sent to the terminal is a printable character, a whole CSI sequence, or
-// (on a UTF-8 terminal) a well-formed character that is no C1 control.
-void CheckTerminalBytes(const std::string& out) {
-    for (std::size_t i = 0; i < out.size();) {
-        const auto b = static_cast<unsigned char>(out[i]);
-        if (b == 0x1B) {
-            std::size_t j = i + 1;
-            if (j >= out.size() || out[j] != '[') FuzzFailure("an escape that starts no CSI sequence");
-            ++j;
-            while (j < out.size() && out[j] >= 0x30 && out[j] <= 0x3F) ++j;
-            while (j < out.size() && out[j] >= 0x20 && out[j] <= 0x2F) ++j;
-            if (j >= out.size() || out[j] < 0x40 || out[j] > 0x7E) FuzzFailure("an unfinished CSI sequence");
-            i = j + 1;
-        } else if (b < 0x20 || b == 0x7F) {
-            FuzzFailure("raw control byte " + std::to_string(b) + " sent to the terminal");
-        } else if (b < 0x80) {
-            ++i;
-        } else {
-            std::uint32_t cp = 0;
-            const std::size_t n = DecodeUtf8(out, i, cp);
-            if (!style.utf8) FuzzFailure("a byte above 127 sent to an ASCII terminal");
-            if (n == 0) FuzzFailure("malformed UTF-8 sent to the terminal");
-            if (cp >= 0x80 && cp <= 0x9F) FuzzFailure("a C1 control sent to the terminal");
-            i += n;
-        }
-    }
-}
-
 void Present() {
     painted.clear();
     const ScreenPicture picture{ScreenBuffer, Console.curX, Console.curY, Console.cursorShape};
     PaintScreen(shown, picture, style, painted);
-    CheckTerminalBytes(painted);
+    if (const std::string fault = FeedTerminal(terminal, painted, style); !fault.empty()) FuzzFailure(fault);
+    // Nothing sent for cells that were shown right last time: nothing to compare.
+    if (painted.empty() && std::memcmp(checkedCells, ScreenBuffer, sizeof checkedCells) == 0) return;
+    if (const std::string fault = CheckTerminalShows(terminal, ScreenBuffer, style); !fault.empty())
+        FuzzFailure(fault);
+    std::memcpy(checkedCells, ScreenBuffer, sizeof checkedCells);
 }
 
 bool KeyPressed() {
@@ -201,6 +168,8 @@ void UseFuzzPlatform(FuzzKeyboard keys, int (*fileFault)(FileOp, const char*), v
     editScreenWaits = onEditScreenWait;
     trace = std::getenv("BRANTOK_FUZZ_TRACE") != nullptr;
     ForgetShownScreen(shown);
+    terminal = FuzzTerminal{};
+    std::memset(checkedCells, 0xFF, sizeof checkedCells);
     Platform = PlatformProcs{Present, KeyPressed, ReadKeyByte, NowMs, Delay,
                              SoundOn, SoundOff, Bell, GetDate, fileFault};
 }
