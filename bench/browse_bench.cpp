@@ -1,6 +1,15 @@
-// The EDIT screen and the Sub-List over 3000 parts: the CPU time of a navigation key
-// (state change, rows read from the file, screen presented), the bytes a PgDn sends to
-// the terminal, and a Description search over the whole database.
+// The EDIT screen over the 3000-part stock list: the CPU time of each navigation key
+// (state change, rows read from the file, redraw, picture built), the bytes each key's
+// picture sends to the terminal against the least the changed cells need, and a
+// Description search over the whole database.
+//
+// The real RunEditScreen runs over a script of keys. The platform times every key from
+// the moment it is read to the moment the next one is asked for (the picture built in
+// between), on the thread's CPU clock; only the keys under test count, the keys that
+// bring the list back to where they can act again (Home before a run of PgDn) do not.
+
+#include "bench_parts.h"
+#include "picture_cost.h"
 
 #include "browse/edit_screen.h"
 #include "database/open_database.h"
@@ -11,44 +20,95 @@
 #include "platform/platform.h"
 #include "platform/screen_painter.h"
 #include "reports/sub_list.h"
+#include "screen/keys.h"
 #include "screen/windows.h"
 #include "shell/startup.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int Parts = 3000;
-
 // ---- A platform with a key script, presenting through the terminal's painter ----
 
-std::vector<std::uint8_t> Script;
-std::size_t NextKey = 0;
+struct ScriptKey {
+    std::uint8_t scan;
+    bool counted;   // a key under test
+};
+
+std::vector<ScriptKey> Script;
+std::size_t NextByte = 0;   // two bytes per key: 0, scan code
 std::uint64_t Clock = 0;
 
-// The terminal's picture: the painter builds the bytes that would be written.
 ShownScreen Shown;
 std::string Bytes;
-std::size_t BytesSent = 0;   // since the start, over every picture
-const PaintStyle Style{true, false, false};
+PaintStyle Style;
+
+// What the keys under test cost, summed.
+struct KeyCosts {
+    long keys = 0;
+    double cpuSeconds = 0;
+    long bytes = 0, least = 0;
+    long mostBytes = 0;
+    std::vector<long> keyBytes, keyLeast;   // per key, for the medians
+};
+KeyCosts Costs;
+
+// The key being handled and what its pictures have cost so far.
+bool InCounted = false;
+double KeyStart = 0;
+long KeyBytes = 0, KeyLeast = 0;
+
+double ThreadCpu() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double KeyUncharged = 0;   // time spent measuring, left out of the key's time
 
 void Present() {
     Bytes.clear();
+    const double before = ThreadCpu();
+    const bench::PictureCost least = bench::LeastCost(Shown.cells, ScreenBuffer, Style);
+    KeyUncharged += ThreadCpu() - before;
     PaintScreen(Shown, ScreenPicture{ScreenBuffer, Console.curX, Console.curY, Console.cursorShape},
                 Style, Bytes);
-    BytesSent += Bytes.size();
     benchmark::DoNotOptimize(Bytes.data());
+    KeyBytes += static_cast<long>(Bytes.size());
+    KeyLeast += least.Total();
 }
-bool KeyPressed() { return NextKey < Script.size(); }
-std::size_t SentAtFirstKey = 0;   // BytesSent when the first key was read
+
+// Ends the key being handled (its picture has been built) and starts the next one.
+void NextKeyStarts(bool counted) {
+    const double now = ThreadCpu();
+    if (InCounted) {
+        ++Costs.keys;
+        Costs.cpuSeconds += now - KeyStart - KeyUncharged;
+        Costs.bytes += KeyBytes;
+        Costs.least += KeyLeast;
+        Costs.mostBytes = std::max(Costs.mostBytes, KeyBytes);
+        Costs.keyBytes.push_back(KeyBytes);
+        Costs.keyLeast.push_back(KeyLeast);
+    }
+    InCounted = counted;
+    KeyBytes = KeyLeast = 0;
+    KeyUncharged = 0;
+    // The clock is read again, so that the reading itself is not charged to the key.
+    KeyStart = ThreadCpu();
+}
+
+bool KeyPressed() { return NextByte < Script.size() * 2; }
 std::uint8_t ReadKeyByte() {
-    if (NextKey == 0) SentAtFirstKey = BytesSent;
-    return NextKey < Script.size() ? Script[NextKey++] : 13;
+    if (NextByte >= Script.size() * 2) return 13;
+    const ScriptKey& key = Script[NextByte / 2];
+    if (NextByte % 2 == 0) NextKeyStarts(key.counted);
+    return NextByte++ % 2 == 0 ? 0 : key.scan;
 }
 std::uint64_t NowMs() { return Clock; }
 void Delay(unsigned ms) { Clock += ms; }
@@ -70,47 +130,13 @@ void UseBenchPlatform() {
     Platform.FileFault = nullptr;
 }
 
-void AddExtended(std::uint8_t scan) {
-    Script.push_back(0);
-    Script.push_back(scan);
-}
+// ---- The database ----
 
-// ---- The database: 3000 parts, one in 20 of them a spring ----
-
-std::string Padded(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
-
-void OpenBenchDatabase() {
+void OpenBenchDatabase(bool trueColour) {
     const auto dir = std::filesystem::temp_directory_path() / "brantok-browse-bench";
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "PARTFILE.DB").string();
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        for (int i = 0; i < Parts; ++i) {
-            PartRecord r;
-            std::string number = "P-";
-            number += std::to_string(100000 + (i * 7919) % Parts);
-            r.PartNumber.Assign(Padded(number, 16));
-            std::string description = i % 20 == 7 ? "SPRING " : "WASHER M";
-            description += std::to_string(i);
-            r.Description.Assign(Padded(description, 16));
-            r.Supplier1.Assign(Padded("ACME SUPPLY", 12));
-            r.Supplier2.Assign(Padded("BOLTS R US", 12));
-            r.Comment.Assign(Padded("KEEP DRY", 20));
-            r.Cost = Real48::From(12.5 + i);
-            r.Price = Real48::From(20 + i);
-            r.Qty = static_cast<std::int16_t>(i % 50);
-            r.MinQty = 5;
-            r.LastModified.Assign(" 1-Mar-2026");
-            std::string location = "A";
-            location += std::to_string(i % 90);
-            r.Location.Assign(Padded(location, 5));
-            const RecordBytes bytes = EncodeRecord(r);
-            out.write(reinterpret_cast<const char*>(bytes.data()), PartRecordSize);
-        }
-    }
+    bench::WriteStockFile(path);
     ResetProgramState();
     UseBenchPlatform();
     InitScreen();
@@ -119,69 +145,84 @@ void OpenBenchDatabase() {
     DosAssign(DatabaseFile, path);
     DosReset(DatabaseFile, PartRecordSize);
     LoadIndex(false);
-    if (PartCount != Parts) std::abort();
+    if (PartCount != bench::StockParts) std::abort();
+    Style = PaintStyle{};
+    Style.trueColour = trueColour;
+    ForgetShownScreen(Shown);
 }
 
-// Runs the EDIT screen over `keys` navigation keys (the scan codes given, in turn) and F10.
-void RunKeys(const std::vector<std::uint8_t>& scans, int keys) {
+// ---- The keys ----
+
+constexpr std::uint8_t Scan(KeyCode key) { return static_cast<std::uint8_t>(key - 128); }
+
+// A key under test: `setUp` brings the list to where the key can act, then the key
+// acts `times` times; the whole repeated `rounds` times.
+struct KeyCase {
+    KeyCode key;
+    std::vector<KeyCode> setUp;
+    int times;
+    int rounds;
+};
+
+void RunScript(const KeyCase& c) {
     Script.clear();
-    NextKey = 0;
-    for (int i = 0; i < keys; ++i) AddExtended(scans[static_cast<std::size_t>(i) % scans.size()]);
-    AddExtended(68);   // F10
+    NextByte = 0;
+    for (int r = 0; r < c.rounds; ++r) {
+        for (KeyCode k : c.setUp) Script.push_back({Scan(k), false});
+        for (int i = 0; i < c.times; ++i) Script.push_back({Scan(c.key), true});
+    }
+    Script.push_back({Scan(KeyF10), false});
     RunEditScreen();
 }
 
-void Navigate(benchmark::State& state, std::vector<std::uint8_t> scans) {
-    OpenBenchDatabase();
-    constexpr int Keys = 2000;
-    for (auto _ : state) RunKeys(scans, Keys);
-    state.SetItemsProcessed(state.iterations() * Keys);
+double Median(std::vector<long> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+    return static_cast<double>(values[values.size() / 2]);
+}
+
+void BM_Key(benchmark::State& state, KeyCase c) {
+    OpenBenchDatabase(state.range(0) != 0);
+    Costs = KeyCosts{};
+    InCounted = false;
+    for (auto _ : state) RunScript(c);
+    const double keys = static_cast<double>(std::max(Costs.keys, 1L));
+    state.counters["cpu_us"] = Costs.cpuSeconds * 1e6 / keys;
+    state.counters["bytes"] = static_cast<double>(Costs.bytes) / keys;
+    state.counters["least"] = static_cast<double>(Costs.least) / keys;
+    state.counters["most_bytes"] = static_cast<double>(Costs.mostBytes);
+    state.counters["median_bytes"] = Median(Costs.keyBytes);
+    state.counters["median_least"] = Median(Costs.keyLeast);
     CloseDatabaseFile();
 }
 
-void BM_PgDnPgUp(benchmark::State& state) { Navigate(state, {81, 81, 81, 73, 73, 73}); }
-void BM_DownUpAcrossPages(benchmark::State& state) {
-    std::vector<std::uint8_t> scans(25, 80);
-    scans.insert(scans.end(), 25, 72);
-    Navigate(state, scans);
-}
-void BM_HomeEnd(benchmark::State& state) { Navigate(state, {79, 71}); }
-void BM_PanRightLeft(benchmark::State& state) { Navigate(state, {77, 77, 77, 75, 75, 75}); }
+// Each key with 16 colours and with 24-bit colour. PgDn from the first page turns 150
+// pages before the last one; Down walks 1000 rows, turning the page every 18; Right
+// pans three steps to the end.
+#define KEY_BENCHMARK(name, ...) \
+    BENCHMARK_CAPTURE(BM_Key, name, KeyCase{__VA_ARGS__})->ArgName("truecolour")->Arg(0)->Arg(1)
+KEY_BENCHMARK(PgDn, KeyPgDn, {KeyHome}, 150, 8);
+KEY_BENCHMARK(PgUp, KeyPgUp, {KeyEnd}, 150, 8);
+KEY_BENCHMARK(Down, KeyDown, {KeyHome}, 1000, 2);
+KEY_BENCHMARK(Up, KeyUp, {KeyEnd}, 1000, 2);
+KEY_BENCHMARK(Home, KeyHome, {KeyEnd}, 1, 500);
+KEY_BENCHMARK(End, KeyEnd, {KeyHome}, 1, 500);
+KEY_BENCHMARK(Right, KeyRight, {KeyCtrlLeft}, 3, 300);
+KEY_BENCHMARK(Left, KeyLeft, {KeyCtrlRight}, 3, 300);
+KEY_BENCHMARK(CtrlRight, KeyCtrlRight, {KeyCtrlLeft}, 1, 500);
+KEY_BENCHMARK(CtrlLeft, KeyCtrlLeft, {KeyCtrlRight}, 1, 500);
 
-// The bytes one PgDn sends to the terminal.
-void BM_PgDnBytes(benchmark::State& state) {
-    OpenBenchDatabase();
-    std::size_t perKey = 0;
+// The Description search over every part (one in five is a spring: 600 matches), the
+// Sub-List shown and left with Enter.
+void BM_DescriptionSearch(benchmark::State& state) {
+    OpenBenchDatabase(false);
     for (auto _ : state) {
         Script.clear();
-        NextKey = 0;
-        AddExtended(81);
-        AddExtended(68);
-        // The screen as drawn at the start is presented before the first key is read;
-        // what the PgDn changed is presented before the F10 is read.
-        RunEditScreen();
-        perKey = BytesSent - SentAtFirstKey;
-    }
-    state.counters["bytes"] = static_cast<double>(perKey);
-    CloseDatabaseFile();
-}
-
-// The Description search over every part, the Sub-List shown and left with Enter.
-void BM_DescriptionSearch(benchmark::State& state) {
-    OpenBenchDatabase();
-    for (auto _ : state) {
-        Script.assign(1, 13);
-        NextKey = 0;
+        NextByte = 0;
         benchmark::DoNotOptimize(ShowSubList("SPRING", MatchDescription, 1));
     }
     CloseDatabaseFile();
 }
+BENCHMARK(BM_DescriptionSearch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK(BM_PgDnPgUp)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DownUpAcrossPages)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HomeEnd)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PanRightLeft)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PgDnBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DescriptionSearch)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,10 @@
-// The database with a full stock list of 3000 parts: loading the index, one save, and a
-// cleanup of 300 marked records. Each is timed with the commits to disk and, through the
-// benchmark-only switch, without them (the program's own work apart from the disk's).
-// The platform is the null one: no terminal, and the chime takes no time.
+// The database with the full stock list of 3000 parts (bench_parts.h): loading the
+// index, one save, and a cleanup of 300 marked records. Each is timed with the commits
+// to disk and, through the benchmark-only switch, without them (the program's own work
+// apart from the disk's). The platform is the null one: no terminal, and the chime
+// takes no time.
+
+#include "bench_parts.h"
 
 #include "database/cleanup.h"
 #include "database/open_database.h"
@@ -14,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,31 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string StockFile(int parts, int deletedEvery) {
-    std::string bytes;
-    for (int i = 0; i < parts; ++i) {
-        // A scattered order, as parts are added over the years.
-        const int n = (i * 1621) % parts;
-        char number[32];
-        std::snprintf(number, sizeof number, "P%05d          ", n);
-        PartRecord r;
-        r.PartNumber.Assign(number);
-        r.Description.Assign("WIDGET          ");
-        r.Supplier1.Assign("ACME        ");
-        r.Supplier2.Assign("            ");
-        r.Comment.Assign("                    ");
-        r.Location.Assign("A1   ");
-        r.Cost = Real48::From(n * 0.25);
-        r.Price = Real48::From(n * 0.5);
-        r.Qty = static_cast<std::int16_t>(n % 50);
-        r.MinQty = 1;
-        r.LastModified.Assign(deletedEvery > 0 && i % deletedEvery == 0 ? "<D>" : " 1-Mar-2026");
-        const RecordBytes b = EncodeRecord(r);
-        bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
-    }
-    return bytes;
-}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -78,7 +55,7 @@ struct Stock {
 };
 
 void BM_LoadIndex(benchmark::State& state) {
-    Stock stock(StockFile(3000, 0));
+    Stock stock(bench::StockFileBytes());
     for (auto _ : state) {
         LoadIndex(state.range(0) != 0);
         benchmark::DoNotOptimize(PartCount);
@@ -90,12 +67,12 @@ BENCHMARK(BM_LoadIndex)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 // One save of a changed existing part: write, commit by closing and re-opening, re-sort,
 // find and the confirmation box.
 void BM_SavePart(benchmark::State& state) {
-    Stock stock(StockFile(3000, 0));
+    Stock stock(bench::StockFileBytes());
     DosSkipCommitsForBench(state.range(0) == 0);
     int round = 0;
     for (auto _ : state) {
         std::int16_t position = 0;
-        FindPart("P01234          ", position);
+        if (!FindPart("PN-04702        ", position)) state.SkipWithError("the part to save is not in the list");
         CurrentPart.Qty = static_cast<std::int16_t>(++round % 100);
         benchmark::DoNotOptimize(SavePart(position));
     }
@@ -105,7 +82,7 @@ void BM_SavePart(benchmark::State& state) {
 BENCHMARK(BM_SavePart)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_CleanUpDatabase(benchmark::State& state) {
-    const std::string bytes = StockFile(3000, 10);   // 300 marked
+    const std::string bytes = bench::StockFileBytes(bench::StockParts, 10);   // 300 marked
     Stock stock(bytes);
     DosSkipCommitsForBench(state.range(0) == 0);
     for (auto _ : state) {

@@ -2,10 +2,12 @@
 // counter, per picture) and the time to build them, for an unchanged screen, a highlight
 // bar moving one list row, and a full repaint of a busy screen.
 //
-// Goals (16 colours, what a terminal gets unless it says it takes 24-bit colour):
-// unchanged 0 bytes; bar move at most 256 bytes; busy full repaint at most 16 KiB.
-// A benchmark that misses its goal reports an error. The 24-bit colour runs are for the
-// record: each colour change there spells out the VGA colour in RGB.
+// Goals, with 16 colours and with 24-bit colour alike: unchanged 0 bytes; bar move at
+// most 256 bytes; busy full repaint at most 16 KiB. A benchmark that misses its goal
+// reports an error. The bar move also reports the least its changed cells need
+// ("least", see picture_cost.h).
+
+#include "picture_cost.h"
 
 #include "platform/console.h"
 #include "platform/screen_painter.h"
@@ -13,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -64,9 +67,9 @@ void DrawBusyScreen() {
 
 ScreenPicture Picture() { return {ScreenBuffer, Console.curX, Console.curY, Console.cursorShape}; }
 
-void Check(benchmark::State& state, std::size_t bytes, std::size_t limit, bool goal = true) {
+void Check(benchmark::State& state, std::size_t bytes, std::size_t limit) {
     state.counters["bytes"] = static_cast<double>(bytes);
-    if (goal && bytes > limit)
+    if (bytes > limit)
         state.SkipWithError(("wrote " + std::to_string(bytes) + " bytes, goal " + std::to_string(limit)).c_str());
 }
 
@@ -100,6 +103,7 @@ void BM_PresentBarMove(benchmark::State& state) {
     HighlightBar(2, 10, 79, 7, 0);
     PaintScreen(shown, Picture(), style, out);
     std::size_t worst = 0;
+    long least = 0;
     int row = 10;
     for (auto _ : state) {
         // The bar one row down (or back up): 78 cells leave it, 78 take it.
@@ -112,7 +116,18 @@ void BM_PresentBarMove(benchmark::State& state) {
         worst = std::max(worst, out.size());
         benchmark::DoNotOptimize(out.data());
     }
-    Check(state, worst, 256, !style.trueColour);
+    // The least for both moves (down and back up), the larger of the two.
+    for (int i = 0; i < 2; ++i) {
+        std::uint16_t before[ScreenCells];
+        std::copy(std::begin(ScreenBuffer), std::end(ScreenBuffer), before);
+        const int next = row == 10 ? 11 : 10;
+        UnhighlightBar(2, row, 79);
+        HighlightBar(2, next, 79, 7, 0);
+        row = next;
+        least = std::max(least, bench::LeastCost(before, ScreenBuffer, style).Total());
+    }
+    state.counters["least"] = static_cast<double>(least);
+    Check(state, worst, 256);
 }
 BENCHMARK(BM_PresentBarMove)->Arg(0)->Arg(1)->ArgName("truecolour");
 
@@ -127,7 +142,7 @@ void BM_PresentFullRepaint(benchmark::State& state) {
         PaintScreen(shown, Picture(), style, out);
         benchmark::DoNotOptimize(out.data());
     }
-    Check(state, out.size(), 16 * 1024, !style.trueColour);
+    Check(state, out.size(), 16 * 1024);
 }
 BENCHMARK(BM_PresentFullRepaint)->Arg(0)->Arg(1)->ArgName("truecolour");
 

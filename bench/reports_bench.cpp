@@ -1,8 +1,11 @@
-// The Master Parts File of a full database (3000 parts): writing the print file, copying
-// it to a file printer, and the whole run as the report menu starts it.
+// The Master Parts File of the full stock list (3000 parts, bench_parts.h): writing the
+// print file, copying it to a file printer, and the whole run as the report menu starts
+// it.
 //
 // The files lie on a memory file system (/dev/shm) where there is one, so that the
 // figures leave out the disk's commit; BRANTOK_BENCH_DIR names another directory.
+
+#include "bench_parts.h"
 
 #include "database/open_database.h"
 #include "database/part_index.h"
@@ -26,15 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <int N>
-void Put(ShortText<N>& field, const std::string& text) {
-    std::string padded = text;
-    padded.resize(N, ' ');
-    field.Assign(padded);
-}
-
-// A fresh directory holding PARTFILE.DB with n parts (in reverse order of their numbers,
-// as a database that grew over time), made current and opened as at start-up.
+// A fresh directory holding PARTFILE.DB with the stock list of n parts (bench_parts.h),
+// made current and opened as at start-up.
 fs::path OpenBenchDatabase(int n) {
     const char* env = std::getenv("BRANTOK_BENCH_DIR");
     fs::path base = env ? fs::path(env) : (fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
@@ -42,31 +38,7 @@ fs::path OpenBenchDatabase(int n) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::current_path(dir);
-    {
-        std::ofstream out("PARTFILE.DB", std::ios::binary);
-        for (int i = n; i >= 1; --i) {
-            PartRecord r;
-            char number[17];
-            std::snprintf(number, sizeof number, "PN-%06d", i * 7);
-            Put(r.PartNumber, number);
-            std::string description = "BENCH PART ";
-            description += std::to_string(i);
-            Put(r.Description, description);
-            Put(r.Supplier1, "ACME");
-            Put(r.Supplier2, "BOLTCO");
-            Put(r.Comment, i % 50 ? "IN STOCK" : "DISCONTINUED");
-            std::string location = "A";
-            location += std::to_string(i % 100);
-            Put(r.Location, location);
-            r.Cost = Real48::From(i * 0.37);
-            r.Price = Real48::From(i * 0.91);
-            r.Qty = static_cast<std::int16_t>(i % 500);
-            r.MinQty = 10;
-            r.LastModified.Assign(i % 50 ? " 1-Mar-2026" : "<D>");
-            const RecordBytes bytes = EncodeRecord(r);
-            out.write(reinterpret_cast<const char*>(bytes.data()), PartRecordSize);
-        }
-    }
+    bench::WriteStockFile("PARTFILE.DB", n, 50);   // one part in fifty marked deleted
     ResetProgramState();
     UseNullPlatform();   // no terminal; every key read is Enter, nothing is ever waiting
     ReservePartIndex();

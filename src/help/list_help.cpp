@@ -8,6 +8,20 @@
 
 #include <string>
 
+namespace {
+
+// The live counters over the zeros of "0000:0000" (count ending at countColumn, the
+// position five columns on) and of the two "0000" on the right; left alone for 0.
+void WriteListCounters(int count, int position, int countColumn) {
+    if (count <= 0) return;
+    WriteHelpCounter(count, countColumn, 19);
+    WriteHelpCounter(position, countColumn + 5, 19);
+    WriteHelpCounter(count, 18, 19);
+    WriteHelpCounter(position, 18, 20);
+}
+
+}  // namespace
+
 void ShowMainHelp(int highlight) {
     OpenHelpWindow();
     WriteHelpTexts({
@@ -55,12 +69,7 @@ void ShowMainHelp(int highlight) {
         {12, 15, HelpBodyAttr, "Window scrolling function keys, active when visable"},
         {17, 15, HelpBodyAttr, "Window panning function keys, active when visable"},
     });
-    if (PartCount > 0) {
-        WriteHelpCounter(PartCount, 6, 19);
-        WriteHelpCounter(highlight, 11, 19);
-        WriteHelpCounter(PartCount, 18, 19);
-        WriteHelpCounter(highlight, 18, 20);
-    }
+    WriteListCounters(PartCount, highlight, 6);
     CloseHelpPage(false);
 }
 
@@ -87,12 +96,7 @@ void ShowSubListHelp(int count, int current) {
         {20, 20, HelpBodyAttr, "= Current view position within the Sub-List"},
     });
     // The left pair sits one column further left than on the EDIT screen's page.
-    if (count > 0) {
-        WriteHelpCounter(count, 5, 19);
-        WriteHelpCounter(current, 10, 19);
-        WriteHelpCounter(count, 18, 19);
-        WriteHelpCounter(current, 18, 20);
-    }
+    WriteListCounters(count, current, 5);
     WriteHelpLegend(2, 8, {{14, "Enter"}, {15, "F4"}, {16, "F9"}, {17, "F10"}});
     WriteHelpTexts({
         {19, 13, HelpKeyAttr, "-"},

@@ -86,8 +86,6 @@ void AppendGlyph(std::string& out, std::uint8_t c, bool utf8) {
     }
 }
 
-bool BlankGlyph(std::uint8_t c) { return c == ' ' || c == 0x00 || c == 0xFF; }
-
 int AnsiColour(int pcColour) {
     return (pcColour & 2) | (pcColour & 1) << 2 | (pcColour & 4) >> 2;
 }

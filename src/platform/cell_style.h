@@ -22,7 +22,7 @@ void AppendGlyph(std::string& out, std::uint8_t c, bool utf8);
 char AsciiGlyph(std::uint8_t c);
 
 // True for the characters that show nothing but their background (blank, 0x00, 0xFF).
-bool BlankGlyph(std::uint8_t c);
+inline bool BlankGlyph(std::uint8_t c) { return c == ' ' || c == 0x00 || c == 0xFF; }
 
 // The ANSI colour (red 1, green 2, blue 4) of the low three bits of a PC colour (blue 1,
 // green 2, red 4).

@@ -13,9 +13,23 @@ E2E_FAILED=0
 
 t() { tmux -L "$SOCK" "$@"; }
 
-e2e_cleanup() {
+# Ends the private tmux server and waits until it is gone, so that a server started
+# next cannot meet the old one still shutting down on the same socket.
+e2e_kill_server() {
+    local pid i
+    pid="$(t display-message -p '#{pid}' 2>/dev/null)"
     t kill-server >/dev/null 2>&1
+    if [ -n "$pid" ]; then
+        for ((i = 0; i < 200; i++)); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.02
+        done
+    fi
     rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCK"
+}
+
+e2e_cleanup() {
+    e2e_kill_server
     chmod -R u+rwx "$WORK" 2>/dev/null
     rm -rf "$WORK"
 }

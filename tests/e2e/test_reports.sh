@@ -119,7 +119,7 @@ expect_eq "$(md5sum < "$WORK/PARTFILE.DB")" "$database_sum" "the database after 
 
 # ---- 2. No printer: the box before the first line, the print file kept ----------------
 rm -f "$WORK/MASTER.LST"
-t kill-server >/dev/null 2>&1
+e2e_kill_server
 E2E_ENV="BRANTOK_PRINTER=" e2e_start
 e2e_wait_running
 e2e_wait " Edit "

@@ -187,7 +187,7 @@ runs_for_signal() {
     SOCK="$SOCK-$sig"
     WORK="$WORK/$sig"
     E2E_NAME="$E2E_NAME SIG$sig"
-    trap 't kill-server >/dev/null 2>&1' EXIT
+    trap e2e_kill_server EXIT
     mkdir "$WORK" && cp base.db cleaned.db "$WORK" && cd "$WORK" || fail "no directory for SIG$sig"
     e2e_shell
     for screen in $SCREENS; do

@@ -175,6 +175,43 @@ TEST(ScreenPainter, MovingTheHighlightBarSendsOnlyTwoRows) {
     EXPECT_EQ(CompareWithCells(p.model, p.cells), "");
 }
 
+// With 24-bit colour a row whose colours alternate (text, divider, text ...) is written
+// colour by colour: each RGB colour is spelled out once, the runs reached by moves.
+TEST(ScreenPainter, TrueColourBarMoveIsWrittenColourByColour) {
+    Painter p;
+    p.style.trueColour = true;
+    for (int y = 4; y <= 23; ++y) {
+        std::string row = " AB-" + std::to_string(10000 + y * 37) + "         \xB3" +
+                          "BRASS FITTING 3/4\"   \xB3" + std::to_string(y * 3) + "    5   12.50   19.95  SHELF";
+        row.resize(78, ' ');
+        p.Put(2, y, row, y % 2 ? 0x1F : 0x1B);
+        p.At(20, y) = Cell('\xB3', 0x1F);
+        p.At(42, y) = Cell('\xB3', 0x1F);
+    }
+    auto bar = [&](int y, bool on) {
+        for (int x = 2; x <= 79; ++x)
+            p.At(x, y) = static_cast<std::uint16_t>((p.At(x, y) & 0xFF) |
+                                                    (on ? 0x7000 : (x == 20 || x == 42 || y % 2 ? 0x1F00 : 0x1B00)));
+    };
+    bar(11, true);
+    p.Paint();
+    for (const int from : {11, 10, 11}) {
+        const int to = from == 11 ? 10 : 11;
+        bar(from, false);
+        bar(to, true);
+        const std::string out = p.Paint();
+        EXPECT_LE(out.size(), 256u) << "bar from row " << from;
+        // Each colour of the row left behind is set once.
+        std::size_t white = 0;
+        for (std::size_t at = out.find("38;2;255;255;255"); at != std::string::npos;
+             at = out.find("38;2;255;255;255", at + 1))
+            ++white;
+        EXPECT_LE(white, 1u) << out;
+        ASSERT_EQ(CompareWithCells(p.model, p.cells), "");
+        ASSERT_TRUE(p.model.faults.empty()) << p.model.faults[0];
+    }
+}
+
 TEST(ScreenPainter, EveryCharacterAsAGlyphNeverAControlByte) {
     for (const bool trueColour : {false, true}) {
         Painter p;
