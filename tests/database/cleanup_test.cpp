@@ -21,22 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Bytes(const std::vector<PartRecord>& records) {
-    std::string b;
-    for (const PartRecord& r : records) {
-        const RecordBytes e = EncodeRecord(r);
-        b.append(reinterpret_cast<const char*>(e.data()), e.size());
-    }
-    return b;
-}
-
-std::vector<PartRecord> Unmarked(const std::vector<PartRecord>& records) {
-    std::vector<PartRecord> kept;
-    for (const PartRecord& r : records)
-        if (!MarkedDeleted(r)) kept.push_back(r);
-    return kept;
-}
-
 // Ten parts, three of them marked, one with the mark further in (kept).
 std::vector<PartRecord> TenParts() {
     std::vector<PartRecord> parts;

@@ -39,22 +39,6 @@ constexpr int KilledAfterSuccessShownExit = 87;
 
 const char* const OldDate = "15-Feb-2025";
 
-std::string Bytes(const std::vector<PartRecord>& records) {
-    std::string b;
-    for (const PartRecord& r : records) {
-        const RecordBytes e = EncodeRecord(r);
-        b.append(reinterpret_cast<const char*>(e.data()), e.size());
-    }
-    return b;
-}
-
-std::vector<PartRecord> Unmarked(const std::vector<PartRecord>& records) {
-    std::vector<PartRecord> kept;
-    for (const PartRecord& r : records)
-        if (!MarkedDeleted(r)) kept.push_back(r);
-    return kept;
-}
-
 const char* OpName(FileOp op) {
     switch (op) {
         case FileOp::Open: return "Open";

@@ -20,15 +20,6 @@ namespace {
 
 std::vector<PartRecord> ThreeParts() { return {MakePart("MU"), MakePart("ALPHA"), MakePart("ZETA")}; }
 
-std::string Bytes(const std::vector<PartRecord>& records) {
-    std::string b;
-    for (const PartRecord& r : records) {
-        const RecordBytes e = EncodeRecord(r);
-        b.append(reinterpret_cast<const char*>(e.data()), e.size());
-    }
-    return b;
-}
-
 // Saves CurrentPart at `position` as the form does, catching an end of the program.
 struct SaveOutcome {
     std::int16_t result = -1;

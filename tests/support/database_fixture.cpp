@@ -59,6 +59,22 @@ void WriteFileBytes(const std::string& hostPath, const std::string& bytes) {
     ASSERT_TRUE(out.good()) << "cannot write " << hostPath;
 }
 
+std::string Bytes(const std::vector<PartRecord>& records) {
+    std::string b;
+    for (const PartRecord& r : records) {
+        const RecordBytes e = EncodeRecord(r);
+        b.append(reinterpret_cast<const char*>(e.data()), e.size());
+    }
+    return b;
+}
+
+std::vector<PartRecord> Unmarked(const std::vector<PartRecord>& records) {
+    std::vector<PartRecord> kept;
+    for (const PartRecord& r : records)
+        if (!MarkedDeleted(r)) kept.push_back(r);
+    return kept;
+}
+
 std::string FileBytes(const std::string& hostPath) {
     std::ifstream in(hostPath, std::ios::binary);
     if (!in) return {};

@@ -38,6 +38,9 @@ void WriteDatabase(const std::string& hostPath, const std::vector<PartRecord>& r
 std::vector<PartRecord> ReadDatabase(const std::string& hostPath);   // whole records only
 std::string FileBytes(const std::string& hostPath);                  // "" when missing
 void WriteFileBytes(const std::string& hostPath, const std::string& bytes);
+// The file image of these records, and the records CleanUp keeps of them.
+std::string Bytes(const std::vector<PartRecord>& records);
+std::vector<PartRecord> Unmarked(const std::vector<PartRecord>& records);
 
 // n parts with distinct numbers "P00001".."Pnnnnn" in a shuffled (fixed) order, with
 // varied fields; every `deletedEvery`-th one (0: none) marked deleted.
