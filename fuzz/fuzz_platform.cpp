@@ -6,7 +6,7 @@
 #include "platform/console.h"
 #include "platform/screen_painter.h"
 #include "screen/windows.h"
-#include "shell/exit.h"
+#include "platform/program_end.h"
 
 #include <algorithm>
 #include <cerrno>

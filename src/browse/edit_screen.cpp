@@ -3,7 +3,7 @@
 
 #include "browse/edit_screen.h"
 
-#include "browse/list_view.h"
+#include "list/list_view.h"
 #include "browse/search_menu.h"
 #include "database/cleanup.h"
 #include "database/part_index.h"
@@ -70,10 +70,6 @@ void DrawEditLabel() {
 }
 
 }  // namespace
-
-void DrawSubListBar() {
-    DrawKeyBar({{10, "Enter", 16, "Return"}, {33, "F4", 36, "Print"}, HelpEntry, ReturnEntry}, true);
-}
 
 void RunEditScreen() {
     ConWindow(1, 1, 80, 25);

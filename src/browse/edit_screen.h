@@ -3,6 +3,3 @@
 
 // Runs until F10 is pressed on it.
 void RunEditScreen();
-
-// The command bar of the Sub-List and Totals screens on row 1.
-void DrawSubListBar();

@@ -1,7 +1,7 @@
 #pragma once
 // The search menu of F2 on the EDIT screen.
 
-#include "browse/list_view.h"
+#include "list/list_view.h"
 
 // May move the EDIT screen's current and top; the caller redraws afterwards.
 void SearchMenu(ListState& list);

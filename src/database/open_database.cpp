@@ -5,8 +5,8 @@
 #include "screen/field_editor.h"
 #include "screen/text.h"
 #include "screen/windows.h"
-#include "shell/error_boxes.h"
-#include "shell/exit.h"
+#include "screen/error_boxes.h"
+#include "platform/program_end.h"
 
 std::string SaveDate;
 std::int16_t StartDrive = 3;

@@ -5,8 +5,8 @@
 #include "platform/console.h"
 #include "screen/field_editor.h"
 #include "screen/windows.h"
-#include "shell/error_boxes.h"
-#include "shell/exit.h"
+#include "screen/error_boxes.h"
+#include "platform/program_end.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,8 +8,8 @@
 #include "screen/keys.h"
 #include "screen/text.h"
 #include "screen/windows.h"
-#include "shell/error_boxes.h"
-#include "shell/exit.h"
+#include "screen/error_boxes.h"
+#include "platform/program_end.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "database/part_record.h"
 #include "editor/form_layout.h"
 #include "editor/form_steps.h"
-#include "shell/error_boxes.h"
+#include "screen/error_boxes.h"
 
 void EditPart(const std::string& partNumber, std::int16_t& highlight) {
     const std::string number = partNumber.substr(0, 16);

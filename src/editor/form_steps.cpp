@@ -12,7 +12,7 @@
 #include "screen/keys.h"
 #include "screen/text.h"
 #include "screen/windows.h"
-#include "shell/error_boxes.h"
+#include "screen/error_boxes.h"
 
 #include <string>
 

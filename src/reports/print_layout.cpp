@@ -3,7 +3,7 @@
 #include "platform/console.h"
 #include "screen/field_editor.h"
 #include "screen/text.h"
-#include "shell/error_boxes.h"
+#include "screen/error_boxes.h"
 
 namespace {
 

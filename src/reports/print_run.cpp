@@ -1,9 +1,9 @@
 #include "reports/print_run.h"
 
-#include "browse/edit_screen.h"
 #include "database/open_database.h"
 #include "database/part_record.h"
 #include "help/help_screens.h"
+#include "list/list_view.h"
 #include "platform/console.h"
 #include "platform/printer.h"
 #include "reports/print_layout.h"
@@ -11,7 +11,7 @@
 #include "screen/keys.h"
 #include "screen/text.h"
 #include "screen/windows.h"
-#include "shell/error_boxes.h"
+#include "screen/error_boxes.h"
 
 namespace {
 

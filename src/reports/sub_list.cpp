@@ -4,8 +4,7 @@
 
 #include "reports/sub_list.h"
 
-#include "browse/edit_screen.h"
-#include "browse/list_view.h"
+#include "list/list_view.h"
 #include "database/part_record.h"
 #include "help/help_screens.h"
 #include "platform/console.h"
@@ -14,8 +13,8 @@
 #include "screen/field_editor.h"
 #include "screen/keys.h"
 #include "screen/windows.h"
-#include "shell/error_boxes.h"
-#include "shell/exit.h"
+#include "screen/error_boxes.h"
+#include "platform/program_end.h"
 
 #include <algorithm>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "platform/console.h"
 #include "screen/keys.h"
-#include "shell/exit.h"
+#include "platform/program_end.h"
 
 #include <algorithm>
 #include <cstring>

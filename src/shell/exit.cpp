@@ -5,21 +5,7 @@
 #include "platform/dos.h"
 #include "screen/windows.h"
 
-namespace {
-bool exitHandlerInstalled = false;
-}  // namespace
-
-void EndProgram(int code) { throw ProgramEnd{code, false}; }
-
-void RunTimeError(int number) { throw ProgramEnd{number, true}; }
-
-void InstallExitHandler() { exitHandlerInstalled = true; }
-
-bool ExitHandlerInstalled() { return exitHandlerInstalled; }
-
 void ExitHandler() {
-    // Taken out of the chain first, so that it runs at most once.
-    exitHandlerInstalled = false;
     RestoreStartupScreen();
     DosDiskReset();
     CloseDatabaseFile();
@@ -33,5 +19,3 @@ void ExitHandler() {
     // The text mode is not selected again: that would clear the user's screen just put back.
     SetCursorShape(StartupCursor);
 }
-
-void ResetExitForTest() { exitHandlerInstalled = false; }

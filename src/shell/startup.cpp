@@ -8,14 +8,16 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/printer.h"
+#include "platform/program_end.h"
 #include "platform/terminal.h"
+#include "screen/error_boxes.h"
 #include "screen/windows.h"
-#include "shell/error_boxes.h"
 #include "shell/exit.h"
 
 #include <new>
 
 ProgramResult RunProgram(const std::string& argument) {
+    RegisterExitHandler(ExitHandler);
     try {
         try {
             InitScreen();
@@ -29,7 +31,7 @@ ProgramResult RunProgram(const std::string& argument) {
             RunTimeError(203);   // heap overflow
         }
     } catch (const ProgramEnd& end) {
-        if (ExitHandlerInstalled()) ExitHandler();
+        RunExitHandler();
         return {end.code, end.runtimeError};
     }
 }
@@ -39,7 +41,8 @@ void ResetProgramState() {
     ResetConsoleForTest();
     ResetScreenForTest();
     ResetDosForTest();
-    ResetExitForTest();
+    ResetProgramEndForTest();
+    RegisterExitHandler(ExitHandler);
     ResetPartRecordForTest();
     ResetPartIndexForTest();
     ResetOpenDatabaseForTest();

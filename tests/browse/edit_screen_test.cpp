@@ -2,7 +2,7 @@
 // the rows it reads and the records from other software it draws.
 
 #include "browse/edit_screen.h"
-#include "browse/parts_fixture.h"
+#include "support/parts_fixture.h"
 #include "support/golden.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Sub-Lists hand a part back to the EDIT screen, and the help pages of its boxes.
 
 #include "browse/edit_screen.h"
-#include "browse/parts_fixture.h"
+#include "support/parts_fixture.h"
 #include "support/golden.h"
 
 #include <gtest/gtest.h>

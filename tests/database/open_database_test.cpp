@@ -4,7 +4,7 @@
 #include "database/open_database.h"
 #include "database/part_index.h"
 #include "screen/windows.h"
-#include "shell/exit.h"
+#include "platform/program_end.h"
 #include "shell/startup.h"
 #include "support/database_fixture.h"
 #include "support/headless.h"

@@ -1,10 +1,10 @@
 // Sub-Lists: the six tests a record must pass, the messages when nothing matched, the
 // full-screen list with its bar and label, its keys, and what it hands back.
 
-#include "browse/parts_fixture.h"
+#include "support/parts_fixture.h"
 #include "platform/printer.h"
 #include "reports/sub_list.h"
-#include "shell/exit.h"
+#include "platform/program_end.h"
 #include "support/golden.h"
 
 #include <gtest/gtest.h>

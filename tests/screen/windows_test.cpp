@@ -1,6 +1,6 @@
 #include "platform/console.h"
 #include "screen/windows.h"
-#include "shell/exit.h"
+#include "platform/program_end.h"
 #include "support/headless.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "screen/windows.h"
-#include "shell/exit.h"
+#include "platform/program_end.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +134,7 @@ ProgramResult RunUntilEnd(const std::function<void()>& body) {
     try {
         body();
     } catch (const ProgramEnd& end) {
-        if (ExitHandlerInstalled()) ExitHandler();
+        RunExitHandler();
         return {end.code, end.runtimeError};
     }
     return {-1, false};

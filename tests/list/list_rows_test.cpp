@@ -1,6 +1,6 @@
 // The list frame, the row texts in their three arrangements, and rows drawn at every pan.
 
-#include "browse/list_view.h"
+#include "list/list_view.h"
 #include "database/part_record.h"
 #include "platform/console.h"
 #include "screen/windows.h"

@@ -54,6 +54,9 @@ void DrawListRow(const PartRecord& record, int rowIndex, int screenRow, int panC
 void DrawListRows(ListState& list, const IndexEntry* table, int columnArrangement,
                   bool fatalReadErrors);
 
+// The command bar of the Sub-List and Totals screens on row 1.
+void DrawSubListBar();
+
 void PanLeft(ListState& list);
 void PanRight(ListState& list);
 void PanToStart(ListState& list);

@@ -1,14 +1,15 @@
 // The list frame, the list rows in their three column arrangements and the horizontal
 // pan over them.
 
-#include "browse/list_view.h"
+#include "list/list_view.h"
 
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "screen/field_editor.h"
+#include "screen/key_bar.h"
 #include "screen/text.h"
 #include "screen/windows.h"
-#include "shell/exit.h"
+#include "platform/program_end.h"
 
 #include <algorithm>
 
@@ -99,6 +100,10 @@ void DrawListFrame() {
     ConWindow(1, 1, 79, 25);
     ConSetAttr(0x71);
     WriteAt("Part Number", 5, 2);
+}
+
+void DrawSubListBar() {
+    DrawKeyBar({{10, "Enter", 16, "Return"}, {33, "F4", 36, "Print"}, HelpEntry, ReturnEntry}, true);
 }
 
 void DrawListRow(const PartRecord& record, int rowIndex, int screenRow, int panColumn,

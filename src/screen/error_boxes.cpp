@@ -1,4 +1,4 @@
-#include "shell/error_boxes.h"
+#include "screen/error_boxes.h"
 
 #include "platform/console.h"
 #include "platform/dos.h"

@@ -4,7 +4,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "screen/windows.h"
-#include "shell/error_boxes.h"
+#include "screen/error_boxes.h"
 #include "support/database_fixture.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"

@@ -1,7 +1,7 @@
 // The vertical moves, the page placed after a jump and the status row, over list states
 // alone: no database is needed.
 
-#include "browse/list_view.h"
+#include "list/list_view.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "screen/field_editor.h"

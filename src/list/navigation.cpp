@@ -1,7 +1,7 @@
 // The status row with its scroll and pan indicators and counter, the highlighted key
 // read, the six vertical moves and the page placed around a part after a jump.
 
-#include "browse/list_view.h"
+#include "list/list_view.h"
 
 #include "platform/console.h"
 #include "screen/field_editor.h"
