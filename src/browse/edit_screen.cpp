@@ -3,16 +3,15 @@
 
 #include "browse/edit_screen.h"
 
-#include "list/list_view.h"
 #include "browse/search_menu.h"
 #include "database/cleanup.h"
 #include "database/part_index.h"
 #include "editor/edit_form.h"
 #include "help/help_screens.h"
 #include "help/information.h"
+#include "list/list_view.h"
 #include "platform/console.h"
 #include "reports/report_menu.h"
-#include "screen/field_editor.h"
 #include "screen/key_bar.h"
 #include "screen/keys.h"
 #include "screen/windows.h"

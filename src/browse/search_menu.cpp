@@ -8,12 +8,12 @@
 #include "help/help_screens.h"
 #include "platform/console.h"
 #include "reports/sub_list.h"
+#include "screen/error_boxes.h"
 #include "screen/field_editor.h"
 #include "screen/key_bar.h"
 #include "screen/keys.h"
 #include "screen/text.h"
 #include "screen/windows.h"
-#include "screen/error_boxes.h"
 
 #include <string>
 

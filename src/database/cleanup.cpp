@@ -4,12 +4,11 @@
 #include "database/part_index.h"
 #include "database/part_record.h"
 #include "platform/console.h"
-#include "screen/field_editor.h"
+#include "platform/program_end.h"
+#include "screen/error_boxes.h"
 #include "screen/keys.h"
 #include "screen/text.h"
 #include "screen/windows.h"
-#include "screen/error_boxes.h"
-#include "platform/program_end.h"
 
 #include <algorithm>
 #include <string>

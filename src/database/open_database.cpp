@@ -2,11 +2,11 @@
 
 #include "database/part_record.h"
 #include "platform/console.h"
-#include "screen/field_editor.h"
+#include "platform/dos.h"
+#include "platform/program_end.h"
+#include "screen/error_boxes.h"
 #include "screen/text.h"
 #include "screen/windows.h"
-#include "screen/error_boxes.h"
-#include "platform/program_end.h"
 
 std::string SaveDate;
 std::int16_t StartDrive = 3;

@@ -3,10 +3,9 @@
 #include "database/open_database.h"
 #include "database/part_record.h"
 #include "platform/console.h"
-#include "screen/field_editor.h"
-#include "screen/windows.h"
-#include "screen/error_boxes.h"
 #include "platform/program_end.h"
+#include "screen/error_boxes.h"
+#include "screen/windows.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 // The sorted in-memory index of part numbers.
 
-#include "screen/text.h"
+#include "database/short_text.h"
 
 #include <cstdint>
 #include <string_view>

@@ -2,8 +2,8 @@
 // The part record, its 115-byte form in the database file, the shared record buffer
 // and the six-byte floating-point money format.
 
+#include "database/short_text.h"
 #include "platform/dos.h"
-#include "screen/text.h"
 
 #include <array>
 #include <cstdint>

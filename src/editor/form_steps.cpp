@@ -3,16 +3,17 @@
 #include "database/open_database.h"
 #include "database/part_index.h"
 #include "database/save_part.h"
+#include "database/short_text.h"
 #include "editor/edit_form.h"
 #include "editor/form_layout.h"
 #include "editor/number_entry.h"
 #include "help/help_screens.h"
 #include "platform/console.h"
+#include "screen/error_boxes.h"
 #include "screen/field_editor.h"
 #include "screen/keys.h"
 #include "screen/text.h"
 #include "screen/windows.h"
-#include "screen/error_boxes.h"
 
 #include <string>
 

@@ -2,9 +2,9 @@
 
 #include "editor/form_layout.h"
 #include "platform/console.h"
+#include "screen/error_boxes.h"
 #include "screen/field_editor.h"
 #include "screen/text.h"
-#include "screen/error_boxes.h"
 
 #include <charconv>
 #include <string>

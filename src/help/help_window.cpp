@@ -1,8 +1,6 @@
 #include "help/help_page.h"
 #include "help/help_screens.h"
-
 #include "platform/console.h"
-#include "screen/field_editor.h"
 #include "screen/keys.h"
 #include "screen/text.h"
 #include "screen/windows.h"

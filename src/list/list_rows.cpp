@@ -5,11 +5,10 @@
 
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "screen/field_editor.h"
+#include "platform/program_end.h"
 #include "screen/key_bar.h"
 #include "screen/text.h"
 #include "screen/windows.h"
-#include "platform/program_end.h"
 
 #include <algorithm>
 

@@ -4,7 +4,6 @@
 #include "list/list_view.h"
 
 #include "platform/console.h"
-#include "screen/field_editor.h"
 #include "screen/text.h"
 #include "screen/windows.h"
 

@@ -186,3 +186,8 @@ struct ConsoleInit {
     ConsoleInit() { ResetConsoleForTest(); }
 } consoleInit;
 }  // namespace
+
+void WriteAt(std::string_view text, int column, int row) {
+    ConGotoXY(column, row);
+    ConWrite(text);
+}

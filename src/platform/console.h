@@ -60,6 +60,8 @@ void ConWrite(std::string_view text);
 // Writes every byte as a character cell, control codes included (a record's text is data:
 // a bell, backspace or line feed in it is shown as its glyph, never acted on).
 void ConWriteCells(std::string_view text);
+// Writes text at (column, row) of the current output window in the current attribute.
+void WriteAt(std::string_view text, int column, int row);
 void ConClrScr();   // the window to blanks in the attribute; cursor to (1, 1)
 void ConClrEol();   // from the cursor to the window's right edge
 

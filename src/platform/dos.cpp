@@ -481,3 +481,11 @@ void ResetDosForTest() {
     pending = 0;
     skipCommits = false;
 }
+
+bool FileExists(std::string_view name) {
+    if (name.find('?') != std::string_view::npos || name.find('*') != std::string_view::npos)
+        return false;
+    return DosFindFirst(name);
+}
+
+int CurrentDrive() { return DosCurrentDrive() + 1; }

@@ -103,3 +103,8 @@ bool DosErrorPending();
 void DosSkipCommitsForBench(bool skip);
 
 void ResetDosForTest();
+
+// True when a file or directory of that name exists; a name with "?" or "*" never does.
+bool FileExists(std::string_view name);
+// The current drive, 1 for A:, 3 for C:.
+int CurrentDrive();

@@ -1,9 +1,9 @@
 #include "reports/print_layout.h"
 
+#include "database/short_text.h"
 #include "platform/console.h"
-#include "screen/field_editor.h"
-#include "screen/text.h"
 #include "screen/error_boxes.h"
+#include "screen/text.h"
 
 namespace {
 

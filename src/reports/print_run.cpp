@@ -7,11 +7,10 @@
 #include "platform/console.h"
 #include "platform/printer.h"
 #include "reports/print_layout.h"
-#include "screen/field_editor.h"
+#include "screen/error_boxes.h"
 #include "screen/keys.h"
 #include "screen/text.h"
 #include "screen/windows.h"
-#include "screen/error_boxes.h"
 
 namespace {
 

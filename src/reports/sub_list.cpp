@@ -4,17 +4,16 @@
 
 #include "reports/sub_list.h"
 
-#include "list/list_view.h"
 #include "database/part_record.h"
 #include "help/help_screens.h"
+#include "list/list_view.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/program_end.h"
 #include "reports/print_run.h"
-#include "screen/field_editor.h"
+#include "screen/error_boxes.h"
 #include "screen/keys.h"
 #include "screen/windows.h"
-#include "screen/error_boxes.h"
-#include "platform/program_end.h"
 
 #include <algorithm>
 #include <memory>

@@ -2,7 +2,6 @@
 
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "screen/field_editor.h"
 #include "screen/keys.h"
 #include "screen/text.h"
 #include "screen/windows.h"

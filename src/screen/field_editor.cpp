@@ -115,8 +115,3 @@ bool AskYesNo(char defaultAnswer) {
     }
     return true;
 }
-
-void WriteAt(std::string_view text, int column, int row) {
-    ConGotoXY(column, row);
-    ConWrite(text);
-}

@@ -1,5 +1,5 @@
 #pragma once
-// The one-line field editor, the yes/no prompt and positioned output.
+// The one-line field editor and the yes/no prompt.
 
 #include "screen/keys.h"
 
@@ -14,6 +14,3 @@ KeyCode EditField(std::string& text, int width, bool cursorAtEnd);
 // Writes " [Y/N] " and the default letter at the cursor and reads one key: true when the
 // default stands, false when the other letter (either case) was pressed.
 bool AskYesNo(char defaultAnswer);
-
-// Writes text at (column, row) of the current output window in the current attribute.
-void WriteAt(std::string_view text, int column, int row);

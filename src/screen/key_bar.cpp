@@ -1,7 +1,6 @@
 #include "screen/key_bar.h"
 
 #include "platform/console.h"
-#include "screen/field_editor.h"
 
 void DrawKeyBar(std::initializer_list<KeyBarEntry> entries, bool clearRow) {
     const ConsoleOutput saved = ConSaveOutput();

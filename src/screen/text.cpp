@@ -51,12 +51,6 @@ std::string TodayStamp() {
     return buffer;
 }
 
-bool FileExists(std::string_view name) {
-    if (name.find('?') != std::string_view::npos || name.find('*') != std::string_view::npos)
-        return false;
-    return DosFindFirst(name);
-}
-
 void TrimRight(std::string& text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
 }
@@ -77,8 +71,6 @@ void UpperCase(std::string& text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
-
-int CurrentDrive() { return DosCurrentDrive() + 1; }
 
 std::string FormatFixed(double value, int width, int decimals) {
     char buffer[400];

@@ -3,6 +3,7 @@
 
 #include "database/open_database.h"
 #include "database/part_record.h"
+#include "database/short_text.h"
 #include "support/database_fixture.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
@@ -250,4 +251,15 @@ TEST(PartRecordForm, ClearFormAndTheDeletedMark) {
         r.LastModified.Assign(c.lastModified);
         EXPECT_EQ(MarkedDeleted(r), c.marked) << c.lastModified;
     }
+}
+
+TEST(ShortText, BytesBeyondTheLengthSurviveAssignment) {
+    ShortText<5> t;
+    t.chars = {'A', 'B', 'C', 'D', 'E'};
+    t.length = 5;
+    t.Assign("xy");
+    EXPECT_EQ(t.Str(), "xy");
+    EXPECT_EQ(t.chars[2], 'C');
+    t.length = 200;   // from other software
+    EXPECT_EQ(t.Str(), "xyCDE");
 }

@@ -1,7 +1,7 @@
 #include "help_fixture.h"
 
+#include "platform/console.h"
 #include "platform/platform.h"
-#include "screen/field_editor.h"
 #include "screen/windows.h"
 
 #include <cstring>

@@ -4,7 +4,6 @@
 #include "list/list_view.h"
 #include "platform/console.h"
 #include "platform/platform.h"
-#include "screen/field_editor.h"
 #include "screen/windows.h"
 #include "support/headless.h"
 

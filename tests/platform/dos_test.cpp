@@ -3,6 +3,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_paths.h"
+#include "screen/text.h"
 #include "support/database_fixture.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"

@@ -3,6 +3,7 @@
 
 #include "reports/print_layout.h"
 #include "report_fixture.h"
+#include "screen/text.h"
 #include "support/headless.h"
 
 #include <gtest/gtest.h>

@@ -55,17 +55,6 @@ TEST(TextUtilities, TrimLeftAlignBlankFillUpperCase) {
     EXPECT_EQ(s, "AB-12 Z\x82");
 }
 
-TEST(ShortText, BytesBeyondTheLengthSurviveAssignment) {
-    ShortText<5> t;
-    t.chars = {'A', 'B', 'C', 'D', 'E'};
-    t.length = 5;
-    t.Assign("xy");
-    EXPECT_EQ(t.Str(), "xy");
-    EXPECT_EQ(t.chars[2], 'C');
-    t.length = 200;   // from other software
-    EXPECT_EQ(t.Str(), "xyCDE");
-}
-
 TEST(Numbers, FixedAndIntegerFormats) {
     EXPECT_EQ(FormatFixed(12.5, 7, 2), "  12.50");
     EXPECT_EQ(FormatFixed(-5, 7, 2), "  -5.00");

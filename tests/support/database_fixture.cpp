@@ -2,10 +2,12 @@
 
 #include "database/open_database.h"
 #include "database/part_index.h"
+#include "database/short_text.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "screen/windows.h"
 #include "platform/program_end.h"
+#include "screen/text.h"
+#include "screen/windows.h"
 
 #include <gtest/gtest.h>
 
