@@ -7,7 +7,7 @@
 #include "database/cleanup.h"
 #include "database/part_index.h"
 #include "editor/edit_form.h"
-#include "help/help_screens.h"
+#include "help/help_pages.h"
 #include "help/information.h"
 #include "list/list_view.h"
 #include "platform/console.h"

@@ -7,7 +7,7 @@
 #include "editor/edit_form.h"
 #include "editor/form_layout.h"
 #include "editor/number_entry.h"
-#include "help/help_screens.h"
+#include "help/help_pages.h"
 #include "platform/console.h"
 #include "screen/error_boxes.h"
 #include "screen/field_editor.h"

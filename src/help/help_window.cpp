@@ -1,5 +1,5 @@
-#include "help/help_page.h"
-#include "help/help_screens.h"
+#include "help/help_pages.h"
+#include "help/page_parts.h"
 #include "platform/console.h"
 #include "screen/keys.h"
 #include "screen/text.h"
@@ -42,6 +42,14 @@ void WriteHelpCounter(int value, int lastColumn, int row) {
     const std::string digits = std::to_string(value);
     ConSetAttr(HelpBodyAttr);
     WriteAt(digits, lastColumn - static_cast<int>(digits.size()) + 1, row);
+}
+
+void WriteListCounters(int count, int position, int countColumn) {
+    if (count <= 0) return;
+    WriteHelpCounter(count, countColumn, 19);
+    WriteHelpCounter(position, countColumn + 5, 19);
+    WriteHelpCounter(count, 18, 19);
+    WriteHelpCounter(position, 18, 20);
 }
 
 void HideHelpCursor() { SetCursorShape(CursorHidden); }

@@ -1,8 +1,7 @@
-// The help pages of the search menu and its two entry boxes.
+// The help page "Help... Display Search Options".
 
-#include "help/help_page.h"
-#include "help/help_screens.h"
-
+#include "help/help_pages.h"
+#include "help/page_parts.h"
 #include "screen/text.h"
 
 #include <string>
@@ -30,39 +29,4 @@ void ShowSearchHelp() {
     });
     WriteHelpLegend(9, 13, {{6, "F2"}, {7, "F3"}, {8, "F4"}, {9, "F9"}, {10, "F10"}});
     CloseHelpPage(false);
-}
-
-void ShowFindPartHelp() {
-    HideHelpCursor();
-    OpenHelpWindow();
-    WriteHelpTitle("Help... Find Partnumber");
-    WriteHelpTexts({
-        {6, 6, HelpBodyAttr, "Enter the Partnumber that you want to locate.  If the Partnumber"},
-        {7, 6, HelpBodyAttr, "is found it will be highlighted, and you may then EDIT it's data."},
-        {9, 15, HelpBodyAttr, "Display this HELP screen"},
-        {10, 15, HelpBodyAttr, "Return to the previous screen"},
-    });
-    WriteHelpLegend(9, 13, {{9, "F9"}, {10, "F10"}});
-    CloseHelpPage(true);
-}
-
-// fieldName is "DESCRIPTION FIELD" or "COMMENT TEXT FIELD": the field the text is
-// searched in, named in the title and in the second line.
-void ShowFindTextHelp(const std::string& fieldName) {
-    HideHelpCursor();
-    OpenHelpWindow();
-    WriteHelpTitle("Help... Find Search String \"" + fieldName + "\"");
-    const std::string second = "the " + fieldName + " of the database.  If a string match is";
-    WriteHelpTexts({
-        {6, 8, HelpBodyAttr, "Enter the string of characters that you want to locate, within"},
-        {7, 8, HelpBodyAttr, second},
-        {8, 8, HelpBodyAttr, "found, ALL ocurrences of it will be displayed. Position the"},
-        {9, 8, HelpBodyAttr, "highlight line over the desired Partnumber and upon RETURNing,"},
-        {10, 8, HelpBodyAttr, "this item will become the highlighted record of the EDIT screen."},
-        {11, 8, HelpBodyAttr, "From the EDIT screen you may then EDIT the data of that record."},
-        {13, 15, HelpBodyAttr, "Display this HELP screen"},
-        {14, 15, HelpBodyAttr, "Return to the previous screen"},
-    });
-    WriteHelpLegend(9, 13, {{13, "F9"}, {14, "F10"}});
-    CloseHelpPage(true);
 }

@@ -2,7 +2,7 @@
 
 #include "database/open_database.h"
 #include "database/part_record.h"
-#include "help/help_screens.h"
+#include "help/help_pages.h"
 #include "list/list_view.h"
 #include "platform/console.h"
 #include "platform/printer.h"

@@ -1,7 +1,7 @@
 #include "reports/report_menu.h"
 
 #include "database/part_index.h"
-#include "help/help_screens.h"
+#include "help/help_pages.h"
 #include "platform/console.h"
 #include "reports/print_run.h"
 #include "reports/sub_list.h"

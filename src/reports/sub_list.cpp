@@ -5,7 +5,7 @@
 #include "reports/sub_list.h"
 
 #include "database/part_record.h"
-#include "help/help_screens.h"
+#include "help/help_pages.h"
 #include "list/list_view.h"
 #include "platform/console.h"
 #include "platform/dos.h"

@@ -1,7 +1,7 @@
 // Every help page drawn over a calling screen and compared as a whole with its golden
 // picture, with the cursor rule and the key that leaves it.
 
-#include "help/help_screens.h"
+#include "help/help_pages.h"
 
 #include "database/part_index.h"
 #include "help_fixture.h"

@@ -1,7 +1,7 @@
-// The help page of the Edit / Add form.
+// The help page "Help... Edit / Add Screen".
 
-#include "help/help_page.h"
-#include "help/help_screens.h"
+#include "help/help_pages.h"
+#include "help/page_parts.h"
 
 void ShowEditHelp() {
     HideHelpCursor();

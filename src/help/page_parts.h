@@ -40,6 +40,11 @@ void WriteHelpLegend(int keyColumn, int dashColumn, std::initializer_list<HelpKe
 // last digit at lastColumn. Nothing is written for a value below 1, so the zeros stay.
 void WriteHelpCounter(int value, int lastColumn, int row);
 
+// The live counters of the two list pages over the zeros of "0000:0000" (count ending
+// at countColumn, the position five columns on) and of the two "0000" on the right;
+// left alone for 0.
+void WriteListCounters(int count, int position, int countColumn);
+
 // Pages that take no typing hide the cursor while shown ...
 void HideHelpCursor();
 // ... and every page ends the same way: one key (any, extended ones included) is read
