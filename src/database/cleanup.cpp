@@ -15,17 +15,6 @@
 
 namespace {
 
-// One file operation, repeated while the user answers Retry; Abort ends the program.
-template <typename Operation>
-void UntilDone(Operation operation) {
-    for (;;) {
-        operation();
-        LastIoResult = CheckIoError(true, 0);
-        if (LastIoResult == IoAbort) EndProgram(0);
-        if (LastIoResult == IoOk) return;
-    }
-}
-
 // "temp.db" beside the database; for a database that is itself named so (names are
 // matched without regard to case) another name, so the copy never overwrites it.
 std::string CopyName() {
@@ -65,22 +54,22 @@ void CleanUpDatabase() {
 
     RecordFile copy;
     DosAssign(copy, CopyName());
-    UntilDone([&copy] { DosRewrite(copy, PartRecordSize); });
-    UntilDone([] { DosReset(DatabaseFile, PartRecordSize); });
+    RetryOrEndProgram([&copy] { DosRewrite(copy, PartRecordSize); });
+    RetryOrEndProgram([] { DosReset(DatabaseFile, PartRecordSize); });
 
     long retained = 0;
     long removed = 0;
     // The whole file is copied, not only the records in the index, in its own order.
     for (std::int64_t n = 0;; ++n) {
         bool atEnd = false;
-        UntilDone([&atEnd] { atEnd = DosEof(DatabaseFile); });
+        RetryOrEndProgram([&atEnd] { atEnd = DosEof(DatabaseFile); });
         if (atEnd) break;
-        UntilDone([n] { ReadRecordFrom(DatabaseFile, n); });
+        RetryOrEndProgram([n] { ReadRecordFrom(DatabaseFile, n); });
         if (MarkedDeleted(CurrentPart)) {
             ++removed;
             WriteCount(removed, countColumn, countRow + 1);
         } else {
-            UntilDone([&copy, retained] { WriteRecordTo(copy, retained); });
+            RetryOrEndProgram([&copy, retained] { WriteRecordTo(copy, retained); });
             ++retained;
             WriteCount(retained, countColumn, countRow);
         }
@@ -89,9 +78,9 @@ void CleanUpDatabase() {
     // The copy is committed to disk (closing a written file does) before it takes the
     // database's name in one step: at every moment either the old or the new database
     // is there under that name, so no crash can lose the parts.
-    UntilDone([] { DosClose(DatabaseFile); });
-    UntilDone([&copy] { DosClose(copy); });
-    UntilDone([&copy] { DosRename(copy.name, DatabasePath); });
+    RetryOrEndProgram([] { DosClose(DatabaseFile); });
+    RetryOrEndProgram([&copy] { DosClose(copy); });
+    RetryOrEndProgram([&copy] { DosRename(copy.name, DatabasePath); });
 
     // Only now is the cleanup done: a program ended while "Done !" shows must find it so.
     WriteAt(Justify("Done !", 38, 'C'), 1, 8);

@@ -91,16 +91,14 @@ void OpenDatabase(const std::string& argument) {
 
     DosAssign(DatabaseFile, DatabasePath);
     for (;;) {
+        // The existence is asked again on every Retry: the file may have come meanwhile.
         if (FileExists(DatabasePath)) {
-            DosReset(DatabaseFile, PartRecordSize);
-            LastIoResult = CheckIoError(false, 0);
-            if (LastIoResult != IoOk) EndProgram(0);
+            if (IoStep([] { DosReset(DatabaseFile, PartRecordSize); }, false) != IoOk) EndProgram(0);
             break;
         }
-        DosRewrite(DatabaseFile, PartRecordSize);
-        LastIoResult = CheckIoError(true, 0);
-        if (LastIoResult == IoAbort) EndProgram(0);
-        if (LastIoResult == IoOk) break;
+        const std::int16_t answer = IoStep([] { DosRewrite(DatabaseFile, PartRecordSize); });
+        if (answer == IoAbort) EndProgram(0);
+        if (answer == IoOk) break;
     }
     CloseWindow();
 }

@@ -39,21 +39,6 @@ void ReleasePartIndex() {
     PartIndex = nullptr;
 }
 
-namespace {
-
-// One file operation of the loading, repeated on Retry; Abort ends the program.
-template <typename Operation>
-void WithRetry(Operation operation) {
-    for (;;) {
-        operation();
-        LastIoResult = CheckIoError(true, 0);
-        if (LastIoResult == IoAbort) EndProgram(0);
-        if (LastIoResult == IoOk) return;
-    }
-}
-
-}  // namespace
-
 void LoadIndex(bool showProgress) {
     ReservePartIndex();
     if (showProgress) {
@@ -62,13 +47,13 @@ void LoadIndex(bool showProgress) {
         ConTextColor(Yellow);
         WriteAt("Initializing Database ....", 5, 4);
     }
-    WithRetry([] { DosReset(DatabaseFile, PartRecordSize); });
+    RetryOrEndProgram([] { DosReset(DatabaseFile, PartRecordSize); });
     int i = 0;
     while (i < MaxParts) {
         bool atEnd = false;
-        WithRetry([&atEnd] { atEnd = DosEof(DatabaseFile); });
+        RetryOrEndProgram([&atEnd] { atEnd = DosEof(DatabaseFile); });
         if (atEnd) break;
-        WithRetry([i] { ReadRecordFrom(DatabaseFile, i); });
+        RetryOrEndProgram([i] { ReadRecordFrom(DatabaseFile, i); });
         IndexEntry& entry = PartIndex[i];
         entry.PartNumber = CurrentPart.PartNumber;
         entry.RecordNo = static_cast<std::uint16_t>(i);

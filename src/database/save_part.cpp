@@ -16,9 +16,7 @@ namespace {
 // Retry; Abort ends the program.
 template <typename Operation>
 bool Checked(Operation operation) {
-    operation();
-    LastIoResult = CheckIoError(true, 0);
-    if (LastIoResult == IoAbort) EndProgram(0);
+    if (IoStep(operation) == IoAbort) EndProgram(0);
     return LastIoResult == IoOk;
 }
 

@@ -30,15 +30,12 @@ void AppendQuantity(std::string& line, std::int16_t value) {
 
 // The write and its check, repeated on Retry.
 bool Checked(TextFile& file, std::string_view bytes, bool withLineEnd) {
-    for (;;) {
+    return RetryUntilDone([&] {
         if (withLineEnd)
             DosWriteLine(file, bytes);
         else
             DosWriteText(file, bytes);
-        LastIoResult = CheckIoError(true, 0);
-        if (LastIoResult == IoOk) return true;
-        if (LastIoResult == IoAbort) return false;
-    }
+    });
 }
 
 // The running sum in the money type: each product and each new sum rounded to it.

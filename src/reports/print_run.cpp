@@ -60,17 +60,6 @@ void ShowStatus(const std::string& text, std::uint8_t attr) {
     ShowCentred(text, StatusRow);
 }
 
-// Repeats an operation while the user answers Retry; false after Abort.
-template <typename Operation>
-bool WithRetry(Operation operation) {
-    for (;;) {
-        operation();
-        LastIoResult = CheckIoError(true, 0);
-        if (LastIoResult == IoOk) return true;
-        if (LastIoResult == IoAbort) return false;
-    }
-}
-
 // The printer's word after an operation on it: its status, else its own pending error.
 std::int16_t PrinterCode() {
     const std::int16_t status = PrinterStatus(0);
@@ -88,11 +77,11 @@ bool PrinterReady() {
 }
 
 bool TakeDatabaseSize(ReportTotals& totals) {
-    return WithRetry([&] { totals.databaseSize = static_cast<std::int32_t>(DosFileSize(DatabaseFile)); });
+    return RetryUntilDone([&] { totals.databaseSize = static_cast<std::int32_t>(DosFileSize(DatabaseFile)); });
 }
 
 bool ReadPart(const IndexEntry& entry) {
-    return WithRetry([&] { ReadRecord(entry.RecordNo); });
+    return RetryUntilDone([&] { ReadRecord(entry.RecordNo); });
 }
 
 // Creates the print file, replacing any of that name, and makes sure the estimate of
@@ -100,7 +89,7 @@ bool ReadPart(const IndexEntry& entry) {
 bool CreatePrintFile(TextFile& file, const std::string& path, int count) {
     for (;;) {
         DosAssign(file, path);
-        if (!WithRetry([&] { DosRewrite(file); })) return false;
+        if (!RetryUntilDone([&] { DosRewrite(file); })) return false;
         if (EstimatedPrintFileSize(count) <= FreeSpace) return true;
         DosClose(file);
         DosErase(path);
@@ -136,7 +125,7 @@ bool ReopenForReading(TextFile& file) {
             DosIoResult();
         }
     }
-    return WithRetry([&] { DosResetText(file); });
+    return RetryUntilDone([&] { DosResetText(file); });
 }
 
 // One line to the printer with the checks before and after it. After Retry at the
@@ -191,7 +180,7 @@ void SendToPrinter(TextFile& printFile) {
         }
         std::string line;
         bool got = false;
-        if (!WithRetry([&] { got = DosReadLine(printFile, line); })) {
+        if (!RetryUntilDone([&] { got = DosReadLine(printFile, line); })) {
             printing = false;
             break;
         }

@@ -1,6 +1,8 @@
 #pragma once
 // The two modal boxes through which every problem is reported.
 
+#include "platform/program_end.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -21,3 +23,28 @@ extern std::int16_t LastIoResult;
 constexpr std::int16_t IoOk = 0;
 constexpr std::int16_t IoAbort = 1;
 constexpr std::int16_t IoRetry = 2;
+
+// One file operation and its check: runs it once, then CheckIoError; the answer (IoOk,
+// IoAbort, or IoRetry) is kept in LastIoResult and returned. For a step of a sequence
+// that starts again from its beginning on Retry.
+template <typename Operation>
+std::int16_t IoStep(Operation operation, bool allowRetry = true) {
+    operation();
+    LastIoResult = CheckIoError(allowRetry, 0);
+    return LastIoResult;
+}
+
+// One file operation, run again while the user answers Retry: true when it succeeded,
+// false after Abort.
+template <typename Operation>
+bool RetryUntilDone(Operation operation) {
+    for (;;) {
+        if (const std::int16_t answer = IoStep(operation); answer != IoRetry) return answer == IoOk;
+    }
+}
+
+// The same where Abort ends the program (an orderly end, as the Abort box promises).
+template <typename Operation>
+void RetryOrEndProgram(Operation operation) {
+    if (!RetryUntilDone(operation)) EndProgram(0);
+}
