@@ -61,11 +61,11 @@ void BringBackInsideList(ListState& list) {
 }
 
 void DrawEditLabel() {
-    ConSetAttr(0x2E);
+    ConSetAttr(TextAttr(Yellow, Green));
     WriteAt(" Edit ", 34, 25);
-    ConSetAttr(0x74);
+    ConSetAttr(TextAttr(Red, LightGrey));
     WriteAt("\x11\xD9", 40, 25);
-    ConSetAttr(0x70);
+    ConSetAttr(TextAttr(Black, LightGrey));
 }
 
 }  // namespace

@@ -52,10 +52,10 @@ bool FindPartNumberBox(ListState& list) {
     bool found = false;
     for (;;) {
         SetCursorShape(CursorNormal);
-        ConSetAttr(0x1F);
+        ConSetAttr(TextAttr(White, Blue));
         WriteAt(Justify("Find Part Number", 35, 'C'), 2, 2);
         WriteAt(" Part Number : ", 3, 5);
-        ConSetAttr(0x70);
+        ConSetAttr(TextAttr(Black, LightGrey));
         // The field shows what CurrentPart's part number holds: blank the first time,
         // the number typed last after a failed try.
         std::string number = CurrentPart.PartNumber.Str();
@@ -90,10 +90,10 @@ bool SearchTextBox(ListState& list, const TextSearch& search) {
     bool chosen = false;
     for (;;) {
         SetCursorShape(CursorNormal);
-        ConSetAttr(0x1F);
+        ConSetAttr(TextAttr(White, Blue));
         WriteAt(Justify("Enter Search Text", 28, 'C'), 2, 2);
         ConGotoXY(search.fieldColumn, search.fieldRow);
-        ConSetAttr(0x70);
+        ConSetAttr(TextAttr(Black, LightGrey));
         std::string text;
         BlankFill(text, search.width);
         const KeyCode key = EditField(text, search.width, false);
@@ -128,7 +128,7 @@ void SearchMenu(ListState& list) {
     DrawKeyBar({HelpEntry, ReturnEntry}, false);
     ConWindow(21, 8, 60, 16);
     ClearForm();
-    ConSetAttr(0x5E);
+    ConSetAttr(TextAttr(Yellow, Magenta));
     WriteAt(Justify("[ F2 ] Search by Part Number ", 38, 'C'), 2, 3);
     WriteAt(Justify("[ F3 ] Search by Description ", 38, 'C'), 2, 5);
     WriteAt(Justify("[ F4 ] Search by Comment Text", 38, 'C'), 2, 7);

@@ -92,7 +92,7 @@ void CleanUpDatabase() {
     LoadIndex(false);
 
     ConGotoXY(1, 12);
-    ConSetAttr(0x30);
+    ConSetAttr(TextAttr(Black, Cyan));
     ConClrEol();
     ConWrite(Justify(" Press any key to continue ", 38, 'C'));
     ReadKeyCode();

@@ -3,6 +3,7 @@
 // column of values beside the labels.
 
 #include "database/part_record.h"
+#include "screen/windows.h"
 
 #include <string>
 #include <string_view>
@@ -15,10 +16,10 @@ constexpr int FirstValueRow = 7;
 constexpr int LastValueRow = 16;
 
 // The attributes of the form.
-constexpr std::uint8_t LabelAttr = 0x1E;   // yellow on blue
-constexpr std::uint8_t ValueAttr = 0x1F;   // white on blue
-constexpr std::uint8_t EditAttr = 0x30;    // black on cyan: the field being edited
-constexpr std::uint8_t BarLabelAttr = 0x6E;
+constexpr std::uint8_t LabelAttr = TextAttr(Yellow, Blue);
+constexpr std::uint8_t ValueAttr = TextAttr(White, Blue);
+constexpr std::uint8_t EditAttr = TextAttr(Black, Cyan);  // the field being edited
+constexpr std::uint8_t BarLabelAttr = TextAttr(Yellow, Brown);
 
 // The whole-screen window, its frame, the command bars, labels, key bar and legend;
 // output then limited to columns 1-79 and rows 1-24, the cursor visible.

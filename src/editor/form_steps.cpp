@@ -241,7 +241,7 @@ void DoStepReturn() {
             SaveWithMark(SaveDate.c_str());
         } else {
             ConWindow(21, 15, 60, 17);
-            ConSetAttr(0x04);
+            ConSetAttr(TextAttr(Red, Black));
             ConClrScr();
             SetCursorShape(CursorHidden);
             DrawFrame(21, 15, 60, 17);

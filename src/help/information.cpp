@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr std::uint8_t BoxAttr = 0x1F;      // white on blue
-constexpr std::uint8_t BottomAttr = 0x30;   // black on cyan
+constexpr std::uint8_t BoxAttr = TextAttr(White, Blue);
+constexpr std::uint8_t BottomAttr = TextAttr(Black, Cyan);
 
 // A size in bytes as the screen shows it; a file that cannot be measured shows 0.
 std::string Bytes(std::int64_t size) { return std::to_string(size < 0 ? 0 : size) + " bytes"; }

@@ -3,16 +3,18 @@
 // (columns 2 to 79, rows 2 to 23 of the screen; column c of the area is screen column
 // c + 1, row r is screen row r + 1), written as a list of texts at fixed places.
 
+#include "screen/windows.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
-constexpr std::uint8_t HelpBodyAttr = 0x70;    // black on light grey
-constexpr std::uint8_t HelpKeyAttr = 0x7F;     // white on light grey: titles, key names, dashes
-constexpr std::uint8_t HelpBottomAttr = 0xFE;  // blinking yellow on light grey
-constexpr std::uint8_t HelpBannerAttr = 0x2E;  // yellow on green
-constexpr std::uint8_t HelpGroupAttr = 0x71;   // blue on light grey
-constexpr std::uint8_t HelpKeysAttr = 0x74;    // red on light grey
+constexpr std::uint8_t HelpBodyAttr = TextAttr(Black, LightGrey);
+constexpr std::uint8_t HelpKeyAttr = TextAttr(White, LightGrey);  // titles, key names, dashes
+constexpr std::uint8_t HelpBottomAttr = TextAttr(Yellow, LightGrey, true);
+constexpr std::uint8_t HelpBannerAttr = TextAttr(Yellow, Green);
+constexpr std::uint8_t HelpGroupAttr = TextAttr(Blue, LightGrey);
+constexpr std::uint8_t HelpKeysAttr = TextAttr(Red, LightGrey);
 
 struct HelpText {
     int row;

@@ -53,7 +53,7 @@ void PutCells(std::string_view text, int column, int row, int width) {
 }
 
 void DrawHeading(int panColumn, int columnArrangement) {
-    ConSetAttr(0x71);
+    ConSetAttr(TextAttr(Blue, LightGrey));
     ConGotoXY(21, 2);
     ConClrEol();
     ConWrite(Slice(ListHeading(columnArrangement), panColumn));
@@ -88,16 +88,16 @@ std::string ListRowText(const PartRecord& record, int columnArrangement) {
 
 void DrawListFrame() {
     ConWindow(1, 2, 80, 25);
-    ConSetAttr(0x7F);
+    ConSetAttr(TextAttr(White, LightGrey));
     ConClrScr();
     ConWindow(1, 1, 80, 25);
     DrawFrame(1, 3, 80, 24);
     DrawDivider(19, 3, 24);
-    WriteCell(67, 24, 0x7F00 | 0xD1);
-    WriteCell(67, 25, 0x7F00 | 0xB3);
+    WriteCell(67, 24, TextAttr(White, LightGrey) << 8 | 0xD1);
+    WriteCell(67, 25, TextAttr(White, LightGrey) << 8 | 0xB3);
     // Columns 1-79 only, so that no write at the right edge can scroll the screen.
     ConWindow(1, 1, 79, 25);
-    ConSetAttr(0x71);
+    ConSetAttr(TextAttr(Blue, LightGrey));
     WriteAt("Part Number", 5, 2);
 }
 

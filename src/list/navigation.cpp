@@ -45,7 +45,7 @@ void DrawStatusRow(ListState& list) {
         list.canPanRight = false;
         DrawListFrame();
     }
-    ConSetAttr(0x70);
+    ConSetAttr(TextAttr(Black, LightGrey));
     WriteAt("0000:0000", 70, 25);
     if (list.count > 0) {
         const std::string count = CounterText(list.count);
@@ -54,11 +54,11 @@ void DrawStatusRow(ListState& list) {
         WriteAt(current, 79 - static_cast<int>(current.size()), 25);
         list.canPanRight = true;
     }
-    ConSetAttr(0x71);
+    ConSetAttr(TextAttr(Blue, LightGrey));
     if (list.canPanLeft || list.canPanRight) WriteAt("Window Pan     ", 47, 25);
     if (list.canPgUp || list.canPgDn || list.canUp || list.canDown || list.canHome || list.canEnd)
         WriteAt("Scroll                         ", 2, 25);
-    ConSetAttr(0x74);
+    ConSetAttr(TextAttr(Red, LightGrey));
     if (list.canPgUp) WriteAt("PgUp", 9, 25);
     if (list.canPgDn) WriteAt("PgDn", 14, 25);
     if (list.canUp) WriteAt("\x18", 19, 25);
@@ -68,7 +68,7 @@ void DrawStatusRow(ListState& list) {
     if (list.canPanLeft) WriteAt("\x1B", 58, 25);
     if (list.canPanRight) WriteAt("\x1A", 60, 25);
     ClearForm();
-    ConSetAttr(0x70);
+    ConSetAttr(TextAttr(Black, LightGrey));
 }
 
 KeyCode ReadListKey(const ListState& list, int barColour) {

@@ -19,9 +19,9 @@ constexpr int AreaLeft = 22, AreaTop = 7, AreaRight = 59, AreaBottom = 21;
 constexpr int FileNameRow = 2;
 constexpr int CreatingRow = 8;
 constexpr int StatusRow = 14;
-constexpr std::uint8_t WindowText = 0x1E;   // yellow on blue
-constexpr std::uint8_t StatusText = 0x30;   // black on cyan
-constexpr std::uint8_t StatusBlink = 0xB0;  // the same, blinking
+constexpr std::uint8_t WindowText = TextAttr(Yellow, Blue);
+constexpr std::uint8_t StatusText = TextAttr(Black, Cyan);
+constexpr std::uint8_t StatusBlink = TextAttr(Black, Cyan, true);
 
 // The print file of one run; closed on every way out of the run, an unwinding end of
 // the program included.

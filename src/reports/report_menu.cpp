@@ -43,11 +43,11 @@ constexpr ReportField Fields[ReportFields] = {
     {"Comment    ", "Enter Comment Text", 20, MatchComment, 3},
 };
 
-constexpr std::uint8_t BarText = 0x6E;     // yellow on brown
-constexpr std::uint8_t MenuTitle = 0x71;   // blue on light grey
-constexpr std::uint8_t MenuText = 0x70;    // black on light grey
-constexpr std::uint8_t PromptText = 0x1F;  // white on blue
-constexpr std::uint8_t EntryText = 0x70;   // black on light grey
+constexpr std::uint8_t BarText = TextAttr(Yellow, Brown);
+constexpr std::uint8_t MenuTitle = TextAttr(Blue, LightGrey);
+constexpr std::uint8_t MenuText = TextAttr(Black, LightGrey);
+constexpr std::uint8_t PromptText = TextAttr(White, Blue);
+constexpr std::uint8_t EntryText = TextAttr(Black, LightGrey);
 
 int Previous(int selection, int count) { return selection == 1 ? count : selection - 1; }
 int Next(int selection, int count) { return selection == count ? 1 : selection + 1; }
@@ -187,9 +187,9 @@ void SelectReportField() {
     DrawFrame(24, 10, 57, 18);
     DrawShadow(24, 10, 57, 18);
     ConWindow(25, 10, 57, 18);
-    ConSetAttr(0x5F);
+    ConSetAttr(TextAttr(White, Magenta));
     WriteAt(Justify("Select Report Field", 33, 'C'), 1, 2);
-    ConSetAttr(0x50);
+    ConSetAttr(TextAttr(Black, Magenta));
     for (int i = 0; i < ReportFields; ++i) WriteAt(Justify(Fields[i].label, 33, 'C'), 1, 4 + i);
     int selection = 1;
     for (;;) {

@@ -86,9 +86,9 @@ std::int16_t RunSubListScreen(const IndexEntry* table, int count, std::uint8_t m
     const std::uint16_t shape = SwapCursorShape(CursorHidden);
     DrawSubListBar();
     DrawListFrame();
-    ConSetAttr(0x5E);
+    ConSetAttr(TextAttr(Yellow, Magenta));
     WriteAt(" Sub-List ", 33, 25);
-    ConSetAttr(0x70);
+    ConSetAttr(TextAttr(Black, LightGrey));
 
     ListState list;
     list.count = static_cast<std::int16_t>(count);

@@ -56,7 +56,7 @@ void ShowError(std::string_view message, int row) {
     WriteAt("Error", w / 2, 2);
     WriteAt(Justify(message, w + 3, 'C'), 2, 4);
     ConGotoXY(2, 6);
-    ConSetAttr(0x1E);
+    ConSetAttr(TextAttr(Yellow, Blue));
     ConClrEol();
     ErrorBuzz();
     ConWrite(Justify(" Press any key to continue ", w + 3, 'C'));
@@ -83,7 +83,7 @@ std::int16_t CheckIoError(bool allowRetry, std::int16_t code) {
     ConGotoXY(1, 4);
     ConWrite(Justify(message, 50, 'C'));
     ConGotoXY(1, 6);
-    ConSetAttr(0x7E);
+    ConSetAttr(TextAttr(Yellow, LightGrey));
     ConClrEol();
     if (allowRetry) {
         WriteAt(" A", 18, 6);

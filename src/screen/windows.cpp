@@ -140,7 +140,7 @@ void DrawShadow(int x1, int y1, int x2, int y2) {
     const ConsoleOutput saved = ConSaveOutput();
     const std::uint16_t shape = SwapCursorShape(CursorHidden);
     auto darken = [](int x, int y) {
-        if (OnScreen(x, y)) WriteCell(x, y, static_cast<std::uint16_t>(0x0800 | (ReadCell(x, y) & 0xFF)));
+        if (OnScreen(x, y)) WriteCell(x, y, static_cast<std::uint16_t>(TextAttr(DarkGrey, Black) << 8 | (ReadCell(x, y) & 0xFF)));
     };
     for (int x = x1 + 2; x <= x2 + 2; ++x) darken(x, y2 + 1);
     for (int r = y1 + 1; r <= y2; ++r) {

@@ -13,6 +13,12 @@ enum Colour : std::uint8_t {
     DarkGrey, LightBlue, LightGreen, LightCyan, LightRed, LightMagenta, Yellow, White,
 };
 
+// The attribute byte of a cell: foreground in bits 0-3, background in bits 4-6, blink
+// in bit 7.
+constexpr std::uint8_t TextAttr(Colour foreground, Colour background, bool blink = false) {
+    return static_cast<std::uint8_t>(foreground | (background & 7) << 4 | (blink ? 0x80 : 0));
+}
+
 constexpr int MaxWindows = 7;
 
 // One slot of the stack: the whole screen and the console's output state beneath a
