@@ -140,6 +140,24 @@ bool SendLine(const std::string& bytes) {
     }
 }
 
+// What both print runs hold while they write: the totals gathered, the page and line
+// of the print file, its path and the file itself.
+struct PrintRun {
+    ReportTotals totals;
+    std::int16_t page = 1;
+    std::int16_t line = 1;
+    std::string path;
+    PrintFile print;
+};
+
+// The start both print runs share: the print window, the database's size for the
+// summary, the print file created where it fits.
+bool BeginPrintRun(PrintRun& run, const std::string& fileName, int count) {
+    OpenPrintWindow(fileName);
+    run.path = PrintFilePath(fileName);
+    return TakeDatabaseSize(run.totals) && CreatePrintFile(run.print.file, run.path, count);
+}
+
 }  // namespace
 
 std::int32_t EstimatedPrintFileSize(std::int32_t records) {
@@ -205,29 +223,24 @@ void SendToPrinter(TextFile& printFile) {
 }
 
 void PrintList(const IndexEntry* table, int count, bool withTotals, const std::string& fileName) {
-    OpenPrintWindow(fileName);
-    ReportTotals totals;
-    std::int16_t page = 1;
-    std::int16_t line = 1;
-    const std::string path = PrintFilePath(fileName);
     {
-        PrintFile print;
-        bool written = TakeDatabaseSize(totals) && CreatePrintFile(print.file, path, count) &&
-                       WriteList(print.file, path, table, count, totals, page, line);
+        PrintRun run;
+        bool written = BeginPrintRun(run, fileName, count) &&
+                       WriteList(run.print.file, run.path, table, count, run.totals, run.page, run.line);
         if (written) {
-            totals.recordsOutput = static_cast<std::int16_t>(count);
-            totals.pages = static_cast<std::int16_t>(page - 1);
-            ShowReportSummary(totals);
+            run.totals.recordsOutput = static_cast<std::int16_t>(count);
+            run.totals.pages = static_cast<std::int16_t>(run.page - 1);
+            ShowReportSummary(run.totals);
             if (withTotals) {
-                written = WritePageHeader(print.file, path, page, line);
-                totals.pages = static_cast<std::int16_t>(page - 1);
-                written = written && WriteReportSummary(print.file, totals);
+                written = WritePageHeader(run.print.file, run.path, run.page, run.line);
+                run.totals.pages = static_cast<std::int16_t>(run.page - 1);
+                written = written && WriteReportSummary(run.print.file, run.totals);
             } else {
-                written = WriteClosingLine(print.file);
+                written = WriteClosingLine(run.print.file);
             }
         }
         if (written) {
-            SendToPrinter(print.file);
+            SendToPrinter(run.print.file);
             ShowStatus(" Press any key to continue ", StatusText);
             ReadKeyCode();
         }
@@ -236,24 +249,19 @@ void PrintList(const IndexEntry* table, int count, bool withTotals, const std::s
 }
 
 void PrintTotalsSummary(const IndexEntry* table, int count, const std::string& fileName) {
-    OpenPrintWindow(fileName);
-    ReportTotals totals;
-    std::int16_t page = 1;
-    std::int16_t line = 1;
-    const std::string path = PrintFilePath(fileName);
     {
-        PrintFile print;
-        bool written = TakeDatabaseSize(totals) && CreatePrintFile(print.file, path, count);
+        PrintRun run;
+        bool written = BeginPrintRun(run, fileName, count);
         for (int i = 0; written && i < count; ++i) {
             written = ReadPart(table[i]);
-            if (written) AddToReportTotals(totals, CurrentPart);
+            if (written) AddToReportTotals(run.totals, CurrentPart);
         }
         if (written) {
-            totals.recordsOutput = static_cast<std::int16_t>(count - totals.partsToCleanUp);
-            totals.pages = 1;
-            ShowReportSummary(totals);
-            written = WritePageHeader(print.file, path, page, line) &&
-                      WriteReportSummary(print.file, totals);
+            run.totals.recordsOutput = static_cast<std::int16_t>(count - run.totals.partsToCleanUp);
+            run.totals.pages = 1;
+            ShowReportSummary(run.totals);
+            written = WritePageHeader(run.print.file, run.path, run.page, run.line) &&
+                      WriteReportSummary(run.print.file, run.totals);
         }
         if (written) {
             DrawSubListBar();
@@ -263,7 +271,7 @@ void PrintTotalsSummary(const IndexEntry* table, int count, const std::string& f
                 const KeyCode k = WaitCommandKey();
                 if (k == KeyEnter || k == KeyF10) break;
                 if (k == KeyF4) {
-                    SendToPrinter(print.file);
+                    SendToPrinter(run.print.file);
                     ConGotoXY(1, StatusRow);
                     ConSetAttr(WindowText);
                     ConClrEol();
