@@ -4,6 +4,8 @@
 #include "database/part_index.h"
 #include "database/part_record.h"
 #include "platform/console.h"
+#include "platform/dos_lock.h"
+#include "platform/dos_replace.h"
 #include "platform/program_end.h"
 #include "screen/error_boxes.h"
 #include "screen/keys.h"
@@ -12,17 +14,97 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
-// "temp.db" beside the database; for a database that is itself named so (names are
-// matched without regard to case) another name, so the copy never overwrites it.
-std::string CopyName() {
-    const std::string name = DatabaseDir + "temp.db";
-    return DosSameFile(name, DatabasePath) ? DatabaseDir + "temp.tmp" : name;
+// The copy is written in blocks of about this size, not record by record.
+constexpr std::size_t CopyBlockBytes = 64 * 1024;
+
+// The copy being made; removed on every way out before it takes the database's place.
+FileReplacement copy;
+
+// One file operation, repeated while the user answers Retry; Abort removes the copy and
+// ends the program, leaving the database as it was.
+template <typename Operation>
+void UntilDone(Operation operation) {
+    if (RetryUntilDone(operation)) return;
+    AbandonReplacement(copy);
+    EndProgram(0);
 }
 
-void WriteCount(long count, int column, int row) { WriteAt(std::to_string(count), column, row); }
+// A count, over whatever longer count a copy made before showed there.
+void WriteCount(long count, int column, int row) {
+    std::string text = std::to_string(count);
+    text.resize(std::max<std::size_t>(text.size(), 5), ' ');
+    WriteAt(text, column, row);
+}
+
+struct Counts {
+    long retained = 0;
+    long removed = 0;
+    std::uint8_t column = 0;
+    std::uint8_t row = 0;
+};
+
+// The unmarked records of the whole database file, in its own order (not only the
+// records in the index), into the copy.
+void CopyRecords(Counts& counts) {
+    counts.retained = 0;
+    counts.removed = 0;
+    WriteCount(0, counts.column, counts.row);
+    WriteCount(0, counts.column, counts.row + 1);
+    UntilDone([] { DosReset(DatabaseFile, PartRecordSize); });
+    std::vector<std::uint8_t> block;
+    block.reserve(CopyBlockBytes + PartRecordSize);
+    const auto flush = [&block] {
+        if (block.empty()) return;
+        UntilDone([&block] { WriteReplacement(copy, block.data(), block.size()); });
+        block.clear();
+    };
+    for (std::int64_t n = 0;; ++n) {
+        bool atEnd = false;
+        UntilDone([&atEnd] { atEnd = DosEof(DatabaseFile); });
+        if (atEnd) break;
+        UntilDone([n] { ReadRecordFrom(DatabaseFile, n); });
+        if (MarkedDeleted(CurrentPart)) {
+            ++counts.removed;
+            WriteCount(counts.removed, counts.column, counts.row + 1);
+        } else {
+            const RecordBytes bytes = EncodeRecord(CurrentPart);
+            block.insert(block.end(), bytes.begin(), bytes.end());
+            ++counts.retained;
+            WriteCount(counts.retained, counts.column, counts.row);
+            if (block.size() >= CopyBlockBytes) flush();
+        }
+    }
+    flush();
+    UntilDone([] { DosClose(DatabaseFile); });
+}
+
+// Makes the copy, whole and committed to disk. False when it must not be made because
+// the database's group cannot be kept (the box has said so).
+bool MakeCommittedCopy(Counts& counts) {
+    for (;;) {
+        BeginResult begun = BeginResult::Failed;
+        UntilDone([&begun] {
+            begun = BeginReplacement(copy, HostPath(DatabasePath), CleanUpCopyExtension);
+        });
+        if (begun == BeginResult::GroupNotKept) {
+            ShowError("Can NOT keep the Database's Group !! NO \"CLEANUP\"", 10);
+            return false;
+        }
+        CopyRecords(counts);
+        if (IoStep([] { CommitReplacement(copy); }) == IoAbort) {
+            AbandonReplacement(copy);
+            EndProgram(0);
+        }
+        // A failed commit may have lost pages that a second commit would not report:
+        // the copy is made again from the start.
+        if (LastIoResult == IoOk && !copy.mustRebuild) return true;
+        AbandonReplacement(copy);
+    }
+}
 
 }  // namespace
 
@@ -37,12 +119,11 @@ void CleanUpDatabase() {
     const std::uint16_t previousCursor = SwapCursorShape(CursorHidden);
     WriteAt(Justify("Cleaning Up Database", 38, 'C'), 1, 2);
     WriteAt("Stock Records Retained : ", 5, 5);
-    std::uint8_t countColumn = 0;
-    std::uint8_t countRow = 0;
-    GetCursorPos(countColumn, countRow);
+    Counts counts;
+    GetCursorPos(counts.column, counts.row);
     WriteAt("Stock Records Removed  : ", 5, 6);
-    WriteCount(0, countColumn, countRow);
-    WriteCount(0, countColumn, countRow + 1);
+    WriteAt("0", counts.column, counts.row);
+    WriteAt("0", counts.column, counts.row + 1);
 
     // Room for a whole copy of the database beside it.
     if (FreeSpace < static_cast<std::int32_t>(PartCount) * PartRecordSize) {
@@ -52,42 +133,25 @@ void CleanUpDatabase() {
         return;
     }
 
-    RecordFile copy;
-    DosAssign(copy, CopyName());
-    RetryOrEndProgram([&copy] { DosRewrite(copy, PartRecordSize); });
-    RetryOrEndProgram([] { DosReset(DatabaseFile, PartRecordSize); });
-
-    long retained = 0;
-    long removed = 0;
-    // The whole file is copied, not only the records in the index, in its own order.
-    for (std::int64_t n = 0;; ++n) {
-        bool atEnd = false;
-        RetryOrEndProgram([&atEnd] { atEnd = DosEof(DatabaseFile); });
-        if (atEnd) break;
-        RetryOrEndProgram([n] { ReadRecordFrom(DatabaseFile, n); });
-        if (MarkedDeleted(CurrentPart)) {
-            ++removed;
-            WriteCount(removed, countColumn, countRow + 1);
-        } else {
-            RetryOrEndProgram([&copy, retained] { WriteRecordTo(copy, retained); });
-            ++retained;
-            WriteCount(retained, countColumn, countRow);
-        }
+    if (!MakeCommittedCopy(counts)) {
+        SetCursorShape(previousCursor);
+        CloseWindow();
+        return;
     }
 
-    // The copy is committed to disk (closing a written file does) before it takes the
-    // database's name in one step: at every moment either the old or the new database
-    // is there under that name, so no crash can lose the parts.
-    RetryOrEndProgram([] { DosClose(DatabaseFile); });
-    RetryOrEndProgram([&copy] { DosClose(copy); });
-    RetryOrEndProgram([&copy] { DosRename(copy.name, DatabasePath); });
+    // The copy takes the database's name in one step: at every moment either the old or
+    // the new database is there under that name, so no crash can lose the parts. The
+    // lock moves to the copy first, so that no second run finds the new file unlocked.
+    LockReplacement(copy.fd);
+    UntilDone([] { InstallReplacement(copy); });
+    ReleaseReplacedLock();
 
     // Only now is the cleanup done: a program ended while "Done !" shows must find it so.
     WriteAt(Justify("Done !", 38, 'C'), 1, 8);
     SuccessChime();
     // The count is capped as the measured figure is, so it cannot overflow.
     FreeSpace = static_cast<std::int32_t>(
-        std::min<std::int64_t>(2147483647, std::int64_t{FreeSpace} + std::int64_t{removed} * PartRecordSize));
+        std::min<std::int64_t>(2147483647, std::int64_t{FreeSpace} + std::int64_t{counts.removed} * PartRecordSize));
 
     LoadIndex(false);
 
@@ -98,4 +162,9 @@ void CleanUpDatabase() {
     ReadKeyCode();
     SetCursorShape(previousCursor);
     CloseWindow();
+}
+
+void ResetCleanUpForTest() {
+    AbandonReplacement(copy);
+    copy = FileReplacement{};
 }

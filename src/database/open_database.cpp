@@ -1,5 +1,6 @@
 #include "database/open_database.h"
 
+#include "database/database_lock.h"
 #include "database/part_record.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -21,8 +22,6 @@ RecordFile DatabaseFile;
 
 namespace {
 
-constexpr std::size_t MaxPathLength = 79;
-
 void CutTo(std::string& text, std::size_t length) {
     if (text.size() > length) text.resize(length);
 }
@@ -37,13 +36,11 @@ std::size_t NameStart(const std::string& path) {
 
 }  // namespace
 
+// A host path is cut nowhere: the ".DB" extension is always there, and a name too long
+// for the file system is refused by the file system, with its own message.
 void SettleDatabasePath(const std::string& argument) {
     DatabasePath = argument;
-    CutTo(DatabasePath, MaxPathLength);
-    if (DatabasePath.empty() || EndsDirectory(DatabasePath.back())) {
-        DatabasePath += "PARTFILE.DB";
-        CutTo(DatabasePath, MaxPathLength);
-    }
+    if (DatabasePath.empty() || EndsDirectory(DatabasePath.back())) DatabasePath += "PARTFILE.DB";
     UpperCase(DatabasePath);
 
     const std::size_t nameStart = NameStart(DatabasePath);
@@ -52,7 +49,6 @@ void SettleDatabasePath(const std::string& argument) {
         DatabasePath.replace(dot + 1, std::string::npos, "DB");
     else
         DatabasePath += ".DB";
-    CutTo(DatabasePath, MaxPathLength);
 
     DatabaseDir = DatabasePath.substr(0, nameStart);
     const std::string name = DatabasePath.substr(nameStart);
@@ -84,7 +80,6 @@ void OpenDatabase(const std::string& argument) {
     SaveDate = TodayStamp();
     StartDrive = static_cast<std::int16_t>(CurrentDrive());
     StartDir = DosGetDir(StartDrive);
-    CutTo(StartDir, MaxPathLength);
     DosIoResult();
 
     SettleDatabasePath(argument);
@@ -98,7 +93,10 @@ void OpenDatabase(const std::string& argument) {
         }
         const std::int16_t answer = IoStep([] { DosRewrite(DatabaseFile, PartRecordSize); });
         if (answer == IoAbort) EndProgram(0);
-        if (answer == IoOk) break;
+        if (answer == IoOk) {
+            LockCreatedDatabase();
+            break;
+        }
     }
     CloseWindow();
 }
@@ -106,6 +104,7 @@ void OpenDatabase(const std::string& argument) {
 void CloseDatabaseFile() {
     if (DosIsOpen(DatabaseFile)) DosClose(DatabaseFile);
     DosIoResult();
+    UnlockDatabase();
 }
 
 void ResetOpenDatabaseForTest() {

@@ -52,7 +52,7 @@ extern PartRecord CurrentPart;
 // the caller checks the pending error.
 void ReadRecord(std::int64_t n);
 void WriteRecord(std::int64_t n);
-// The same on another file of records ("temp.db").
+// The same on another file of records.
 void ReadRecordFrom(RecordFile& file, std::int64_t n);
 void WriteRecordTo(RecordFile& file, std::int64_t n);
 

@@ -141,9 +141,25 @@ void DoNumberStep() {
     FormStep = MoveByKey(key, FormStep);
 }
 
-void SaveWithMark(const char* mark) {
+// True when the part number on the form was changed to one another part already has:
+// saving it would make the number twice, and neither part could be found by it again.
+bool NumberTakenByAnother() {
+    if (CurrentPart.PartNumber.Str() == FormSnapshot.PartNumber.Str() && FormPosition < PartCount) return false;
+    const int found = SearchIndex(CurrentPart.PartNumber.Str());
+    return found >= 0 && found != FormPosition;
+}
+
+// Every save of the form goes through here. False when the number is another part's:
+// the box says so, the form stays as typed and the cursor goes back to the number.
+bool SaveWithMark(const char* mark) {
+    if (NumberTakenByAnother()) {
+        ShowError("Part Number already on File !!", 15);
+        FormStep = StepPartNumber;
+        return false;
+    }
     CurrentPart.LastModified.Assign(mark);
     FormHighlight = SavePart(FormPosition);
+    return true;
 }
 
 void DoStepSave() {
@@ -152,7 +168,7 @@ void DoStepSave() {
         FormStep = StepPartNumber;
         return;
     }
-    if (!FormUnchanged()) SaveWithMark(SaveDate.c_str());
+    if (!FormUnchanged() && !SaveWithMark(SaveDate.c_str())) return;
     FormStep = StepNewEntry;
 }
 
@@ -223,8 +239,7 @@ void DoStepDelete() {
     WriteAt(" Delete this Partnumber ?", 19, 21);
     const bool keep = AskYesNo('N');
     if (!keep) {
-        SaveWithMark(DeletedMark);
-        FormStep = StepNewEntry;
+        if (SaveWithMark(DeletedMark)) FormStep = StepNewEntry;
     } else {
         FormStep = StepPartNumber;
     }
@@ -233,12 +248,18 @@ void DoStepDelete() {
     ConClrEol();
 }
 
-void DoStepReturn() {
+// False when the form stays open (its save was refused).
+bool DoStepReturn() {
     if (!FormNoPrompt && !PartNumberBlank() && !FormUnchanged()) {
         ConSetAttr(EditAttr);
         WriteAt(" Save This Item ? ", 19, 20);
         if (AskYesNo('Y')) {
-            SaveWithMark(SaveDate.c_str());
+            if (!SaveWithMark(SaveDate.c_str())) {
+                ConSetAttr(ValueAttr);
+                ConGotoXY(19, 20);
+                ConClrEol();
+                return false;
+            }
         } else {
             ConWindow(21, 15, 60, 17);
             ConSetAttr(TextAttr(Red, Black));
@@ -251,6 +272,7 @@ void DoStepReturn() {
     }
     SetCursorShape(CursorHidden);
     CloseWindow();
+    return true;
 }
 
 }  // namespace
@@ -282,7 +304,9 @@ void RunFormSteps() {
             case StepSave: DoStepSave(); break;
             case StepNewEntry: DoStepNewEntry(); break;
             case StepDelete: DoStepDelete(); break;
-            case StepReturn: DoStepReturn(); return;
+            case StepReturn:
+                if (DoStepReturn()) return;
+                break;
         }
     }
 }

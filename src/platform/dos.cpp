@@ -465,6 +465,12 @@ void DosDiskReset() {
 
 std::string HostPath(std::string_view dosName) { return ResolveDosName(dosName).host; }
 
+void SetDosError(int code) { Fail(code); }
+
+bool DosCommitsSkipped() { return skipCommits; }
+
+bool DosFaultInjected(FileOp op, const std::string& hostPath) { return Faulted(op, hostPath); }
+
 int DosIoResult() {
     const int e = pending;
     pending = 0;

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-// A file of fixed-size records (the database, "temp.db").
+// A file of fixed-size records (the database).
 struct RecordFile {
     std::string name;        // the DOS name it was assigned
     std::string host;        // the host path it was opened under

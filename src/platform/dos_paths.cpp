@@ -1,6 +1,8 @@
 #include "platform/dos_paths.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <vector>
@@ -104,6 +106,32 @@ std::string HostParent(const std::string& hostPath) {
     return path.substr(0, slash);
 }
 
+std::string HostRealPath(const std::string& hostPath) {
+    if (char* real = realpath(hostPath.c_str(), nullptr)) {
+        std::string path = real;
+        std::free(real);
+        return path;
+    }
+    std::string trimmed = hostPath;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    const std::size_t slash = trimmed.rfind('/');
+    const std::string name = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+    char* dir = realpath(HostParent(trimmed).c_str(), nullptr);
+    if (!dir) return hostPath;
+    std::string path = dir;
+    std::free(dir);
+    if (path.back() != '/') path += '/';
+    return path + name;
+}
+
+std::string HostSibling(const std::string& hostPath, std::string_view extension) {
+    const std::size_t slash = hostPath.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t dot = hostPath.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart) dot = hostPath.size();
+    return hostPath.substr(0, dot) + std::string(extension);
+}
+
 int DosCodeForErrno(int error, const std::string& hostPath) {
     switch (error) {
         case ENOENT: {
@@ -112,9 +140,10 @@ int DosCodeForErrno(int error, const std::string& hostPath) {
             return stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 2 : 3;
         }
         case ENOTDIR:
-        case ENAMETOOLONG:
         case ELOOP:
             return 3;
+        case ENAMETOOLONG:
+            return 163;
         case EMFILE:
         case ENFILE:
             return 4;

@@ -2,6 +2,8 @@
 // Inside the DOS file services: DOS names to host paths, and host errors to DOS codes.
 // Only platform/dos*.cpp include this.
 
+#include "platform/platform.h"
+
 #include <string>
 #include <string_view>
 
@@ -24,3 +26,20 @@ int DosCodeForErrno(int error, const std::string& hostPath);
 
 // The directory part of a host path ("." for a bare name).
 std::string HostParent(const std::string& hostPath);
+
+// The real path of a host file: every symbolic link resolved, "." and ".." gone. For a
+// file that does not exist yet, its directory's real path and the name as given; when
+// even the directory cannot be resolved, the path as given.
+std::string HostRealPath(const std::string& hostPath);
+
+// A file beside hostPath of the same name with another extension: "/d/stock.db" and
+// ".TMP" give "/d/stock.TMP" (a dot that starts the name is not an extension).
+std::string HostSibling(const std::string& hostPath, std::string_view extension);
+
+// The pending error the services share (see DosIoResult in platform/dos.h): sets it.
+void SetDosError(int code);
+// True while benchmarks have the commits to disk skipped (DosSkipCommitsForBench).
+bool DosCommitsSkipped();
+// Asks Platform.FileFault whether a test injects a fault into this operation; when it
+// does, the pending error is set and true returned: the operation must then do nothing.
+bool DosFaultInjected(FileOp op, const std::string& hostPath);

@@ -19,6 +19,7 @@ enum class FileOp : std::uint8_t {
     Close,
     Erase,
     Rename,
+    Commit,   // committing a file to disk (fsync) before it takes another's place
 };
 
 struct PlatformProcs {

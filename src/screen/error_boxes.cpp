@@ -35,6 +35,7 @@ const char* IoErrorText(int code) {
         case 160: return "Drive or Printer Write Fault";
         case 161: return "Device Read Fault";
         case 162: return "Hardware Failure";
+        case 163: return "File Name Too Long";
         default: return "UnKnown Error";
     }
 }

@@ -1,5 +1,6 @@
 // brantok: stock keeping on the 80 x 25 text screen.
 
+#include "database/database_lock.h"
 #include "platform/terminal.h"
 #include "shell/startup.h"
 
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string error;
+    if (!LockDatabase(argument, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return ExitBusy;
+    }
     if (!StartTerminal(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

@@ -1,12 +1,14 @@
 #include "shell/startup.h"
 
 #include "browse/edit_screen.h"
+#include "database/cleanup.h"
 #include "database/open_database.h"
 #include "database/part_index.h"
 #include "database/part_record.h"
 #include "editor/edit_form.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/dos_lock.h"
 #include "platform/printer.h"
 #include "platform/program_end.h"
 #include "platform/terminal.h"
@@ -46,6 +48,8 @@ void ResetProgramState() {
     ResetPartRecordForTest();
     ResetPartIndexForTest();
     ResetOpenDatabaseForTest();
+    ResetCleanUpForTest();
+    ResetFileLockForTest();
     ResetPrinterForTest();
     ResetEditFormForTest();
     LastIoResult = 0;

@@ -93,7 +93,7 @@ TEST(CleanUpDatabase, TheBoxCountsAndTheNewDatabase) {
     EXPECT_EQ(Console.cursorShape, CursorInsert);
 
     EXPECT_EQ(FileBytes(dir.File("PARTFILE.DB")), Bytes(Unmarked(parts)));
-    EXPECT_FALSE(fs::exists(dir.File("temp.db")));
+    EXPECT_FALSE(fs::exists(dir.File("PARTFILE.TMP")));
     EXPECT_EQ(FreeSpace, free + 3 * 115);
     ExpectIndexDescribes(Unmarked(parts));
     EXPECT_TRUE(DosIsOpen(DatabaseFile));
@@ -104,11 +104,11 @@ TEST(CleanUpDatabase, TheCountsAsTheyRun) {
     TempDir dir;
     WriteDatabase(dir.File("PARTFILE.DB"), TenParts());
     OpenAndLoad(console);
-    // A fault on the copy's fifth write holds the box while it shows the counts so far.
-    FailOnce(console, FileOp::Write, 5, 101);
+    // A fault on the seventh read holds the box while it shows the counts so far.
+    FailOnce(console, FileOp::Read, 7, 100);
     RecordScreensAtKeyReads(console);
     CleanUp(console, {"r", Enter});
-    const ScreenShot s = ScreenShowing("Disk Write Error");
+    const ScreenShot s = ScreenShowing("Disk Read Error");
     EXPECT_EQ(s.Text(26, 10, 27), "Stock Records Retained : 4 ");
     EXPECT_EQ(s.Text(26, 11, 27), "Stock Records Removed  : 2 ");
     EXPECT_EQ(s.Text(22, 13, 38), std::string(38, ' ')) << "not done yet";
@@ -183,7 +183,7 @@ TEST(CleanUpDatabase, TheCopyIsMadeBesideTheDatabaseWhichKeepsItsName) {
     fs::create_directory(dir.File("Stock"));
     const std::vector<PartRecord> parts = TenParts();
     WriteDatabase(dir.File("Stock/parts.db"), parts);
-    WriteFileBytes(dir.File("Stock/temp.db"), std::string(1000, 'L'));   // left over
+    WriteFileBytes(dir.File("Stock/parts.TMP"), std::string(1000, 'L'));   // left over
     OpenAndLoad(console, "stock\\parts");
     static std::string copyPath;
     copyPath.clear();
@@ -192,13 +192,13 @@ TEST(CleanUpDatabase, TheCopyIsMadeBesideTheDatabaseWhichKeepsItsName) {
         return 0;
     };
     CleanUp(console);
-    EXPECT_EQ(copyPath, "Stock/temp.db");
+    EXPECT_EQ(copyPath, (fs::canonical(dir.path()) / "Stock/parts.TMP").string());
     EXPECT_EQ(FileBytes(dir.File("Stock/parts.db")), Bytes(Unmarked(parts)));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.File("Stock")), fs::directory_iterator()), 1);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
-// A database itself named temp.db is not overwritten by its own copy.
+// A database named temp.db (the copy's name of old) is cleaned like any other.
 TEST(CleanUpDatabase, ADatabaseNamedLikeTheCopy) {
     HeadlessConsole console;
     TempDir dir;
@@ -225,7 +225,7 @@ TEST(CleanUpDatabase, AtEveryMomentTheOldOrTheNewDatabaseIsThere) {
     console.fileFault = [](FileOp op, const char*) {
         if (op == FileOp::Rename) {
             atRename = FileBytes("PARTFILE.DB");
-            copyAtRename = FileBytes("temp.db");
+            copyAtRename = FileBytes("PARTFILE.TMP");
         }
         if (op == FileOp::Erase) ++erases;
         return 0;
@@ -256,7 +256,7 @@ TEST(CleanUpDatabase, NotEnoughRoomChangesNothing) {
     EXPECT_EQ(FreeSpace, 10 * 115 - 1);
     EXPECT_EQ(PartCount, 10);
     EXPECT_EQ(WindowDepth, 1);
-    EXPECT_FALSE(fs::exists(dir.File("temp.db")));
+    EXPECT_FALSE(fs::exists(dir.File("PARTFILE.TMP")));
 
     FreeSpace = 10 * 115;   // exactly enough
     EXPECT_EQ(CleanUp(console).code, -1);
@@ -282,11 +282,10 @@ TEST(CleanUpDatabase, EachOperationFailingOnceRetryAndAbort) {
         {FileOp::Seek, 1, 156, "Disk Seek Error", false},
         {FileOp::Read, 1, 100, "Disk Read Error", false},
         {FileOp::Read, 10, 161, "Device Read Fault", false},
-        {FileOp::Seek, 2, 156, "Disk Seek Error", false},    // the copy's first write
-        {FileOp::Write, 1, 101, "Disk Write Error", false},
-        {FileOp::Write, 7, 160, "Drive or Printer Write Fault", false},
+        {FileOp::Seek, 2, 156, "Disk Seek Error", false},    // the second record
+        {FileOp::Write, 1, 101, "Disk Write Error", false},   // the copy's one block
         {FileOp::Close, 1, 162, "Hardware Failure", false},   // the database
-        {FileOp::Close, 2, 101, "Disk Write Error", false},   // the copy's commit
+        {FileOp::Commit, 1, 162, "Hardware Failure", false},  // the copy's: made again
         {FileOp::Rename, 1, 5, "File Access Denied", false},
         {FileOp::Open, 2, 152, "Drive or Printer NOT Ready", true},   // the reload
         {FileOp::Read, 11, 100, "Disk Read Error", true},
@@ -307,11 +306,12 @@ TEST(CleanUpDatabase, EachOperationFailingOnceRetryAndAbort) {
                 EXPECT_TRUE(console.ScriptDone()) << f.message;
                 EXPECT_EQ(FileBytes(dir.File("PARTFILE.DB")), after) << f.message;
                 ExpectIndexDescribes(Unmarked(parts));
-                EXPECT_FALSE(fs::exists(dir.File("temp.db"))) << f.message;
+                EXPECT_FALSE(fs::exists(dir.File("PARTFILE.TMP"))) << f.message;
             } else {
                 EXPECT_EQ(end.code, 0) << f.message;
                 EXPECT_FALSE(end.runtimeError);
                 EXPECT_EQ(FileBytes(dir.File("PARTFILE.DB")), f.renamed ? after : before) << f.message;
+                EXPECT_FALSE(fs::exists(dir.File("PARTFILE.TMP"))) << "no copy left by an Abort: " << f.message;
             }
         }
     }
@@ -330,5 +330,5 @@ TEST(CleanUpDatabase, AFullDiskWhileCopyingLosesNoPart) {
     EXPECT_EQ(CleanUp(console, {"r", "a"}).code, 0);
     ScreenShowing("Disk Write Error");
     EXPECT_EQ(FileBytes(dir.File("PARTFILE.DB")), Bytes(parts));
-    EXPECT_EQ(FileBytes(dir.File("temp.db")).size(), 115u * 3) << "the partial copy holds whole records";
+    EXPECT_FALSE(fs::exists(dir.File("PARTFILE.TMP"))) << "the copy goes with the Abort";
 }

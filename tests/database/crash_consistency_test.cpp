@@ -6,7 +6,7 @@
 // A first clean run counts the operations; then each k from 1 to that count is killed in
 // turn. Every time the database must be byte for byte as before or as after the
 // operation (once after, never before again), and the next start must read it whole,
-// whatever a killed cleanup left in "temp.db". And once the program has told the user the
+// whatever a killed cleanup left in its copy "PARTFILE.TMP". And once the program has told the user the
 // work is done ("Part Number SAVED", "Done !"), a kill must find it done.
 
 #include "database/cleanup.h"
@@ -49,6 +49,7 @@ const char* OpName(FileOp op) {
         case FileOp::Close: return "Close";
         case FileOp::Erase: return "Erase";
         case FileOp::Rename: return "Rename";
+        case FileOp::Commit: return "Commit";
     }
     return "?";
 }
@@ -179,7 +180,7 @@ void KillAtEveryStep(const Operation& op) {
         const ChildEnd clean = RunInChild(op, 0);
         ASSERT_EQ(clean.exitCode, CompletedExit) << "the clean run";
         ASSERT_EQ(FileBytes(dir.File("PARTFILE.DB")), after) << "the clean run's result";
-        EXPECT_FALSE(fs::exists(dir.File("temp.db")));
+        EXPECT_FALSE(fs::exists(dir.File("PARTFILE.TMP")));
         steps = clean.steps;
     }
     ASSERT_GT(steps.size(), 2u);
@@ -265,7 +266,7 @@ TEST(KilledOutright, CleaningUp) {
     KillAtEveryStep(op);
 }
 
-// Whatever a killed cleanup left in "temp.db", the next cleanup makes its own copy and
+// Whatever a killed cleanup left in "PARTFILE.TMP", the next cleanup makes its own copy and
 // the database ends as one clean run leaves it, with no copy beside it.
 TEST(KilledOutright, TheCleanupAfterAKilledOneStartsAfresh) {
     std::vector<PartRecord> parts = SomeParts();
@@ -282,9 +283,9 @@ TEST(KilledOutright, TheCleanupAfterAKilledOneStartsAfresh) {
         WriteDatabase(dir.File("PARTFILE.DB"), parts);
         const int killed = RunInChild(op, k).exitCode;
         ASSERT_TRUE(killed == KilledExit || killed == KilledAfterSuccessShownExit) << "exit code " << killed;
-        const bool copyLeft = fs::exists(dir.File("temp.db"));
-        ASSERT_EQ(RunInChild(op, 0).exitCode, CompletedExit) << (copyLeft ? "with temp.db left" : "");
+        const bool copyLeft = fs::exists(dir.File("PARTFILE.TMP"));
+        ASSERT_EQ(RunInChild(op, 0).exitCode, CompletedExit) << (copyLeft ? "with PARTFILE.TMP left" : "");
         EXPECT_EQ(FileBytes(dir.File("PARTFILE.DB")), Bytes(op.after));
-        EXPECT_FALSE(fs::exists(dir.File("temp.db")));
+        EXPECT_FALSE(fs::exists(dir.File("PARTFILE.TMP")));
     }
 }

@@ -163,7 +163,7 @@ struct FaultPlan {
     int nth = 0;
     int code = 0;
     bool fired = false;
-    std::array<int, 8> seen{};
+    std::array<int, 9> seen{};
 } plan;
 
 int PlannedFault(FileOp op, const char*) {

@@ -1,0 +1,38 @@
+#include "database/database_lock.h"
+
+#include "database/open_database.h"
+#include "platform/dos.h"
+#include "platform/dos_lock.h"
+
+namespace {
+
+std::string Refusal(const std::string& host, const LockHolder& holder) {
+    std::string line = "brantok: " + host + " is in use by ";
+    if (holder.pid > 0) {
+        line += "process " + std::to_string(holder.pid);
+        if (!holder.host.empty()) line += " on " + holder.host;
+    } else {
+        line += "another process";
+    }
+    return line + "; not opened";
+}
+
+}  // namespace
+
+bool LockDatabase(const std::string& argument, std::string& refusal) {
+    SettleDatabasePath(argument);
+    const std::string host = HostPath(DatabasePath);
+    // A name that cannot be a file is refused by the opening itself, with its box.
+    if (host.empty()) return true;
+    LockHolder holder;
+    if (LockHostFile(host, holder) != LockOutcome::Busy) return true;
+    refusal = Refusal(host, holder);
+    return false;
+}
+
+void LockCreatedDatabase() {
+    LockHolder holder;
+    (void)LockCreatedFile(HostPath(DatabasePath), holder);
+}
+
+void UnlockDatabase() { ReleaseFileLock(); }

@@ -1,0 +1,21 @@
+#pragma once
+// One program at a time changes a database: the lock taken when it is opened.
+//
+// The lock is taken before the terminal is set up, so that a refused start leaves the
+// user's screen alone: a second run on a database that another run holds (reached by any
+// name) gets one line on standard error naming the file and, where it is known, the other
+// process, and ends with ExitBusy. See platform/dos_lock.h for how it is held.
+
+#include <string>
+
+constexpr int ExitBusy = 1;
+
+// Settles the database's path from the command-line argument and locks it. False when
+// another process holds it; `refusal` is then the line to show.
+bool LockDatabase(const std::string& argument, std::string& refusal);
+
+// The database was created by OpenDatabase: the lock now covers the file itself.
+void LockCreatedDatabase();
+
+// The lock goes (the program's end).
+void UnlockDatabase();
