@@ -26,7 +26,7 @@ bool LockDatabase(const std::string& argument, std::string& refusal) {
     if (host.empty()) return true;
     LockHolder holder;
     if (LockHostFile(host, holder) != LockOutcome::Busy) return true;
-    refusal = Refusal(host, holder);
+    refusal = Refusal(HostRealPathOf(DatabasePath), holder);
     return false;
 }
 

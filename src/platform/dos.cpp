@@ -465,6 +465,11 @@ void DosDiskReset() {
 
 std::string HostPath(std::string_view dosName) { return ResolveDosName(dosName).host; }
 
+std::string HostRealPathOf(std::string_view dosName) {
+    const std::string host = HostPath(dosName);
+    return host.empty() ? host : HostRealPath(host);
+}
+
 void SetDosError(int code) { Fail(code); }
 
 bool DosCommitsSkipped() { return skipCommits; }

@@ -91,6 +91,8 @@ void DosDiskReset();                              // commits every open written 
 // The host path a DOS name resolves to (existing components matched without regard to
 // case; the rest kept as given). Empty for an invalid drive or a wildcard name.
 std::string HostPath(std::string_view dosName);
+// The same with every symbolic link resolved, absolute (see HostRealPath, dos_paths.h).
+std::string HostRealPathOf(std::string_view dosName);
 
 // Reads and clears the pending error code.
 int DosIoResult();

@@ -1,7 +1,9 @@
 // Opening the database: the path rules, the opening box, creating or opening the file,
 // and every way that can fail.
 
+#include "database/cleanup.h"
 #include "database/open_database.h"
+#include "database/save_part.h"
 #include "database/part_index.h"
 #include "screen/windows.h"
 #include "platform/program_end.h"
@@ -39,9 +41,11 @@ TEST(SettleDatabasePath, ThePathRules) {
         {"c:stock", "C:STOCK.DB", "C:", "STOCK", ".DB", 'C'},
         {"verylongname.dat", "VERYLONGNAME.DB", "", "VERYLONG", ".DB", 'C'},
         {"x.verylong", "X.DB", "", "X", ".DB", 'C'},
-        // Cut to 79 before the extension is considered, and the result cut again.
-        {std::string(80, 'x'), std::string(79, 'X'), "", "XXXXXXXX", "", 'C'},
+        // A host path is cut nowhere: the extension is always forced.
+        {std::string(80, 'x'), std::string(80, 'X') + ".DB", "", "XXXXXXXX", ".DB", 'C'},
         {std::string(74, 'x') + ".txt", std::string(74, 'X') + ".DB", "", "XXXXXXXX", ".DB", 'C'},
+        {std::string(70, 'd') + "/notes", std::string(70, 'D') + "/NOTES.DB", std::string(70, 'D') + "/", "NOTES",
+         ".DB", 'C'},
     };
     for (const Case& c : cases) {
         HeadlessConsole console;
@@ -244,4 +248,43 @@ TEST(RunProgram, StartAndEndOnAnEmptyDirectory) {
     EXPECT_EQ(FileBytes(dir.File("PARTFILE.DB")), "");
     EXPECT_TRUE(fs::exists(dir.File("PARTFILE.DB")));
     EXPECT_FALSE(DosIsOpen(DatabaseFile)) << "closed by the exit";
+}
+
+// Long host paths: the database is the name's own ".DB" file, whatever the length, and no
+// other file is written; a name the file system cannot take gets its own message.
+TEST(OpenDatabase, LongPathsOpenTheirOwnDatabase) {
+    for (const std::size_t length : {79u, 300u}) {
+        HeadlessConsole console;
+        TempDir dir;
+        // Directories of 49 characters down to a path of the length wanted (from the
+        // current directory), ending in "notes".
+        std::string relative;
+        while (relative.size() + 50 + 6 <= length) relative += std::string(49, 'd') + "/";
+        relative += std::string(length - relative.size() - 6, 'e') + "/";
+        fs::create_directories(dir.File(relative));
+        relative += "notes";
+        ASSERT_EQ(relative.size(), length);
+        WriteFileBytes(dir.File(relative), "the user's own notes");
+        OpenAndLoad(console, relative);
+        CurrentPart = MakePart("BOLT");
+        ASSERT_EQ(RunUntilEnd([] { SavePart(PartCount); }).code, -1);
+        console.Type({Enter});
+        ASSERT_EQ(RunUntilEnd([] { CleanUpDatabase(); }).code, -1);
+        EXPECT_EQ(FileBytes(dir.File(relative)), "the user's own notes") << length;
+        EXPECT_EQ(ReadDatabase(dir.File(relative.substr(0, length - 5) + "NOTES.DB")).size(), 1u) << length;
+        std::size_t files = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(dir.path())) files += entry.is_regular_file();
+        EXPECT_EQ(files, 2u) << "nothing but the notes and the database";
+    }
+}
+
+TEST(OpenDatabase, ANameTooLongForTheFileSystem) {
+    HeadlessConsole console;
+    TempDir dir;
+    console.Type({"a"});
+    RecordScreensAtKeyReads(console);
+    const ProgramResult end = RunUntilEnd([] { OpenDatabase(std::string(300, 'n')); });
+    EXPECT_EQ(end.code, 0);
+    ScreenShowing("File Name Too Long");
+    EXPECT_TRUE(fs::is_empty(dir.path()));
 }
