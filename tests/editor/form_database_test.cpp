@@ -313,3 +313,52 @@ TEST(FormOverDatabase, ForeignRecordOpensAndIsOnlyChangedWhereEdited) {
 }
 
 }  // namespace
+
+// A part number changed to one another part has is refused wherever the form saves: the
+// box at the form's error row, the form as typed, the cursor back on the number, and no
+// second part of that number in the file. The user corrects the number or leaves.
+TEST(FormOverDatabase, ANumberAlreadyOnFileIsNeverSavedTwice) {
+    struct Case {
+        const char* what;
+        std::vector<Key> saveKeys;   // from the part number, as typed
+        std::vector<Key> thenKeys;   // after the box: corrected or left
+        const char* renamedTo;       // BOLT-M6's number in the file afterwards
+    } cases[] = {
+        {"F3, then corrected", {F3}, {"nut-m6", F3, F10}, "NUT-M6"},
+        {"Y to the save question, then left", {F10, "y"}, {F10, "n"}, "BOLT-M6"},
+        {"the save of the deleted mark, then left", {F5, "y"}, {F10, "n"}, "BOLT-M6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormOverDatabase f;
+        f.checks.Add([&] {
+            // The form's error box, its top edge at row 15.
+            EXPECT_EQ(f.console.Row(15).find("Error"), std::string::npos);
+            EXPECT_NE(f.console.Row(16).find("Error"), std::string::npos);
+            EXPECT_NE(f.console.Row(18).find("Part Number already on File !!"), std::string::npos);
+        });
+        f.checks.Add([&] {
+            EXPECT_EQ(f.console.CursorRow(), 7) << "back on the part number";
+            EXPECT_EQ(f.console.Text(35, 7, 16), "WASHER          ") << "as typed";
+            EXPECT_EQ(f.console.Text(19, 20, 61), std::string(61, ' ')) << "no question left";
+            EXPECT_EQ(f.console.Text(19, 21, 61), std::string(61, ' '));
+        });
+        std::vector<Key> keys = {PgUp, "washer "};
+        keys.insert(keys.end(), c.saveKeys.begin(), c.saveKeys.end());
+        keys.insert(keys.end(), {Checkpoint, Enter, Checkpoint});
+        keys.insert(keys.end(), c.thenKeys.begin(), c.thenKeys.end());
+        f.console.Type({});
+        for (const Key& k : keys) f.console.Type({k});
+        std::int16_t highlight = 1;
+        const ProgramResult end = RunUntilEnd([&] { EditPart(StoredNumber("BOLT-M6"), highlight); });
+        EXPECT_EQ(end.code, -1);
+        EXPECT_TRUE(f.checks.Done());
+        EXPECT_TRUE(f.console.ScriptDone()) << f.console.Dump();
+        const std::vector<PartRecord> records = f.Records();
+        ASSERT_EQ(records.size(), 3u);
+        EXPECT_EQ(records[0].PartNumber.Str(), StoredNumber("WASHER"));
+        EXPECT_EQ(Bytes(records[0]), Bytes(ThreeParts()[0])) << "the part that has the number is untouched";
+        EXPECT_EQ(records[2].PartNumber.Str(), StoredNumber(c.renamedTo));
+        EXPECT_NE(records[2].LastModified.Str(), "<D>");
+    }
+}
