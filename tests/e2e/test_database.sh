@@ -85,7 +85,7 @@ e2e_wait_gone "Cleaning Up Database"
 expect_no_screen "GONE"
 expect_screen "ALPHA"
 cmp -s "$WORK/stock.db" "$WORK/expected.db" || fail "the database after the cleanup"
-[ -e "$WORK/temp.db" ] && fail "temp.db was left behind"
+[ -e "$WORK/stock.TMP" ] && fail "the copy stock.TMP was left behind"
 e2e_keys F10
 expect_eq "$(e2e_exit_code)" 0 "exit code after the cleanup"
 

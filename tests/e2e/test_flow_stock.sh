@@ -218,7 +218,7 @@ wait_counter "0002:0002"
 expect_no_screen "SPRING-10"
 # The two retained records, byte for byte, in their order; no copy left behind.
 cmp -s "$DB" <(dd if="$WORK/before-cleanup.db" bs=115 skip=1 2>/dev/null) || fail "the database after CleanUp"
-[ -e "$WORK/temp.db" ] && fail "temp.db was left behind"
+[ -e "$WORK/PARTFILE.TMP" ] && fail "the copy PARTFILE.TMP was left behind"
 expect_eq "$(stat -c %a "$DB")" 600 "permission bits of the database after CleanUp"
 
 # ---- 7. F10: exit code 0, the terminal as it was, nothing on standard error -------------

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SIGKILL in the middle of the cleanup of 3000 parts, at different moments: nothing can
 # be given back then, but PARTFILE.DB must be the old database or the new one, whole,
-# never missing, and the new one once "Done !" has shown; a "temp.db" left behind never
-# takes its place, and the next cleanup finishes the job.
+# never missing, and the new one once "Done !" has shown; a copy "PARTFILE.TMP" left
+# behind never takes its place, and the next cleanup finishes the job.
 source "$(dirname "$0")/lib.sh" "$1"
 
 cd "$WORK" || fail "no work directory"
@@ -53,7 +53,7 @@ copy_left=no
 # hundredths of a second, so the kills fall while it is written, about when it takes the
 # database's name, and after. "keypress" kills as soon as F3 is sent.
 for delay in keypress 0 0.005 0.01 0.015 0.02 0.03 0.05 0.1 0.5; do
-    rm -f temp.db
+    rm -f PARTFILE.TMP
     cp old.db PARTFILE.DB
     shell_back "$delay"
     start_on "3000:"
@@ -63,7 +63,7 @@ for delay in keypress 0 0.005 0.01 0.015 0.02 0.03 0.05 0.1 0.5; do
     if [ "$delay" != keypress ]; then
         # (Up to 5 s: a cleanup that was over before the first look leaves no copy.)
         limit=$((${EPOCHREALTIME//[.,]/} + 5000000))
-        while [ ! -e temp.db ] && ((${EPOCHREALTIME//[.,]/} < limit)); do :; done
+        while [ ! -e PARTFILE.TMP ] && ((${EPOCHREALTIME//[.,]/} < limit)); do :; done
         sleep "$delay"
     fi
     # What the screen showed before the kill: once it says "Done !" the work is done.
@@ -74,14 +74,14 @@ for delay in keypress 0 0.005 0.01 0.015 0.02 0.03 0.05 0.1 0.5; do
     if grep -qF "Done !" <<<"$shown" && [ "$now" != new ]; then
         fail "killed while \"Done !\" showed ($delay s), the database is $now"
     fi
-    outcomes="$outcomes $delay:$now$([ -e temp.db ] && echo "+temp.db($(stat -c %s temp.db))")"
+    outcomes="$outcomes $delay:$now$([ -e PARTFILE.TMP ] && echo "+PARTFILE.TMP($(stat -c %s PARTFILE.TMP))")"
     case "$now" in
         old | new) ;;
         *) fail "after SIGKILL at $delay s the database is $now" ;;
     esac
 
-    # The next start reads what is there, whatever temp.db holds, and changes nothing.
-    if [ "$now" = old ] && [ -e temp.db ]; then copy_left=yes; fi
+    # The next start reads what is there, whatever PARTFILE.TMP holds, and changes nothing.
+    if [ "$now" = old ] && [ -e PARTFILE.TMP ]; then copy_left=yes; fi
     shell_back "restart-$delay"
     if [ "$now" = old ]; then start_on "3000:"; else start_on "2700:"; fi
     e2e_keys F10
@@ -92,7 +92,7 @@ echo "SIGKILL during the cleanup (delay:database):$outcomes"
 
 # A cleanup after a killed one (with its copy left, when a kill left one) finishes the job.
 cp old.db PARTFILE.DB
-[ "$copy_left" = yes ] || head -c 1000 old.db >temp.db
+[ "$copy_left" = yes ] || head -c 1000 old.db >PARTFILE.TMP
 shell_back final
 start_on "3000:"
 e2e_keys F3
@@ -102,6 +102,6 @@ expect_screen "Stock Records Removed  : 300"
 e2e_keys Enter F10
 expect_eq "$(e2e_exit_code)" 0 "exit code after the cleanup"
 expect_eq "$(state)" new "the database after the last cleanup"
-[ -e temp.db ] && fail "temp.db left after a finished cleanup"
+[ -e PARTFILE.TMP ] && fail "PARTFILE.TMP left after a finished cleanup"
 
 e2e_pass

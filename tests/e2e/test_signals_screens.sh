@@ -176,7 +176,7 @@ signal_on_screen() {
         fail "the parts before the save changed after SIG$sig on $screen"
     expect_eq "$(dd if=PARTFILE.DB bs=1 skip=$((base_size + 1)) count=16 2>/dev/null)" \
         "$(printf '%-16s' "$saved")" "the saved part after SIG$sig on $screen"
-    [ -e temp.db ] && fail "temp.db left after SIG$sig on $screen"
+    [ -e PARTFILE.TMP ] && fail "the copy PARTFILE.TMP left after SIG$sig on $screen"
     return 0
 }
 
