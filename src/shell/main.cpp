@@ -15,7 +15,9 @@ int main(int argc, char** argv) {
                     "Stock keeping for the 80 x 25 text screen.\n"
                     "DATABASE is the parts file (extension .DB, default PARTFILE.DB in the\n"
                     "current directory); a name ending in / or \\ means PARTFILE.DB there.\n"
-                    "Set BRANTOK_PRINTER to a file, a device or |command to print.\n");
+                    "Set BRANTOK_PRINTER to a file, a device or |command to print.\n"
+                    "The database is locked while it is open (NAME.LCK beside it): a second\n"
+                    "run on it is refused with a line on standard error and exit status 1.\n");
         return 0;
     }
     if (argument == "--version") {
