@@ -37,9 +37,11 @@ std::string BaseName(std::string_view path) {
 }
 
 int GuardDatabase(FileOp op, const char* hostPath) {
-    if (op != FileOp::Create && op != FileOp::Write && op != FileOp::Rename && op != FileOp::Erase) return 0;
+    if (op != FileOp::Create && op != FileOp::Write && op != FileOp::Commit && op != FileOp::Rename &&
+        op != FileOp::Erase)
+        return 0;
     const std::string name = BaseName(hostPath);
-    if (name == "PARTFILE.DB" || name == "TEMP.DB" || name == "TEMP.TMP")
+    if (name == "PARTFILE.DB" || name == "PARTFILE.TMP")
         FuzzFailure("the database is written to: " + std::string(hostPath));
     return 0;
 }

@@ -69,25 +69,26 @@ FuzzKeyboard KeysFor(const std::uint8_t* data, std::size_t size) {
 
 // ---- Faults -------------------------------------------------------------------------------
 
-constexpr std::uint8_t Bit(FileOp op) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(op)); }
+constexpr std::uint16_t Bit(FileOp op) { return static_cast<std::uint16_t>(1u << static_cast<unsigned>(op)); }
 
 // The operations a fault counts, by class.
-constexpr std::array<std::uint8_t, 8> FaultClasses = {
-    0xFF,                                                                        // any
+constexpr std::array<std::uint16_t, 8> FaultClasses = {
+    0x1FF,                                                                       // any
     Bit(FileOp::Open) | Bit(FileOp::Create),
     Bit(FileOp::Seek) | Bit(FileOp::Read),
     Bit(FileOp::Write),
-    Bit(FileOp::Close),
+    Bit(FileOp::Close) | Bit(FileOp::Commit),
     Bit(FileOp::Rename) | Bit(FileOp::Erase),
-    Bit(FileOp::Create) | Bit(FileOp::Write) | Bit(FileOp::Close) | Bit(FileOp::Rename) | Bit(FileOp::Erase),
-    Bit(FileOp::Write) | Bit(FileOp::Close) | Bit(FileOp::Rename),
+    Bit(FileOp::Create) | Bit(FileOp::Write) | Bit(FileOp::Close) | Bit(FileOp::Commit) | Bit(FileOp::Rename) |
+        Bit(FileOp::Erase),
+    Bit(FileOp::Write) | Bit(FileOp::Close) | Bit(FileOp::Commit) | Bit(FileOp::Rename),
 };
 constexpr std::array<int, 8> FaultCodes = {101, 150, 5, 162, 100, 152, 160, 2};
 constexpr std::array<int, 4> FaultRuns = {1, 2, 3, 1000};
 
 struct FaultPlan {
     bool active = false;
-    std::uint8_t ops = 0;   // FileOp bits counted
+    std::uint16_t ops = 0;  // FileOp bits counted
     int nth = 0;            // the first counted operation that fails (1-based)
     int run = 0;            // how many counted operations fail from there on
     int code = 0;
