@@ -1,5 +1,6 @@
 #include "database/cleanup.h"
 
+#include "database/journal.h"
 #include "database/open_database.h"
 #include "database/part_index.h"
 #include "database/part_record.h"
@@ -7,6 +8,7 @@
 #include "platform/dos_lock.h"
 #include "platform/dos_replace.h"
 #include "platform/program_end.h"
+#include "platform/side_files.h"
 #include "screen/error_boxes.h"
 #include "screen/keys.h"
 #include "screen/text.h"
@@ -33,6 +35,21 @@ void UntilDone(Operation operation) {
     EndProgram(0);
 }
 
+// The database's real file also as its backup, beside it, once the copy is committed and
+// before it takes the database's place. Checked as every other file operation: Retry
+// tries again, Abort removes the copy and ends the program, the database as it was.
+void KeepBackupOrEndProgram() {
+    for (;;) {
+        const int code = KeepBackup(copy.target, BesideFile(copy.target, "BAK"));
+        LastIoResult = CheckIoError(true, static_cast<std::int16_t>(code));
+        if (LastIoResult == IoOk) return;
+        if (LastIoResult == IoAbort) {
+            AbandonReplacement(copy);
+            EndProgram(0);
+        }
+    }
+}
+
 // A count, over whatever longer count a copy made before showed there.
 void WriteCount(long count, int column, int row) {
     std::string text = std::to_string(count);
@@ -45,6 +62,7 @@ struct Counts {
     long removed = 0;
     std::uint8_t column = 0;
     std::uint8_t row = 0;
+    std::vector<JournalEntry> purged;   // a purge line for each part removed
 };
 
 // The unmarked records of the whole database file, in its own order (not only the
@@ -52,6 +70,7 @@ struct Counts {
 void CopyRecords(Counts& counts) {
     counts.retained = 0;
     counts.removed = 0;
+    counts.purged.clear();
     WriteCount(0, counts.column, counts.row);
     WriteCount(0, counts.column, counts.row + 1);
     UntilDone([] { DosReset(DatabaseFile, PartRecordSize); });
@@ -69,6 +88,7 @@ void CopyRecords(Counts& counts) {
         UntilDone([n] { ReadRecordFrom(DatabaseFile, n); });
         if (MarkedDeleted(CurrentPart)) {
             ++counts.removed;
+            AddPurgeEntry(CurrentPart, counts.purged);
             WriteCount(counts.removed, counts.column, counts.row + 1);
         } else {
             const RecordBytes bytes = EncodeRecord(CurrentPart);
@@ -142,9 +162,13 @@ void CleanUpDatabase() {
     // The copy takes the database's name in one step: at every moment either the old or
     // the new database is there under that name, so no crash can lose the parts. The
     // lock moves to the copy first, so that no second run finds the new file unlocked.
+    // The database as it was stays beside it as the backup, the purged parts with it.
+    KeepBackupOrEndProgram();
     LockReplacement(copy.fd);
     UntilDone([] { InstallReplacement(copy); });
     ReleaseReplacedLock();
+    // The journal follows the database's change, never goes before it.
+    WriteJournalOrTell(counts.purged);
 
     // Only now is the cleanup done: a program ended while "Done !" shows must find it so.
     WriteAt(Justify("Done !", 38, 'C'), 1, 8);

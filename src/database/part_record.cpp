@@ -130,14 +130,16 @@ bool MarkedDeleted(const PartRecord& record) { return record.LastModified.Str().
 
 // ---- Reading and writing by record number ---------------------------------------------
 
-void ReadRecordFrom(RecordFile& file, std::int64_t n) {
+void ReadRecordInto(RecordFile& file, std::int64_t n, PartRecord& record) {
     DosSeek(file, n);
     if (DosErrorPending()) return;
     RecordBytes bytes;
     DosRead(file, bytes.data());
     // A failed read leaves the buffer as it was.
-    if (!DosErrorPending()) CurrentPart = DecodeRecord(bytes);
+    if (!DosErrorPending()) record = DecodeRecord(bytes);
 }
+
+void ReadRecordFrom(RecordFile& file, std::int64_t n) { ReadRecordInto(file, n, CurrentPart); }
 
 void WriteRecordTo(RecordFile& file, std::int64_t n) {
     DosSeek(file, n);

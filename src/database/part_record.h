@@ -54,6 +54,8 @@ void ReadRecord(std::int64_t n);
 void WriteRecord(std::int64_t n);
 // The same on another file of records.
 void ReadRecordFrom(RecordFile& file, std::int64_t n);
+// Record n of a file into another buffer than CurrentPart; left as it was on a failure.
+void ReadRecordInto(RecordFile& file, std::int64_t n, PartRecord& record);
 void WriteRecordTo(RecordFile& file, std::int64_t n);
 
 // CurrentPart to the blank form: texts blank at full length, Cost and Price 0, Qty 0,

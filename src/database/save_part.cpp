@@ -1,5 +1,6 @@
 #include "database/save_part.h"
 
+#include "database/journal.h"
 #include "database/open_database.h"
 #include "database/part_index.h"
 #include "database/part_record.h"
@@ -20,11 +21,13 @@ bool Checked(Operation operation) {
     return LastIoResult == IoOk;
 }
 
-// The write as one unit: re-open, write the record, close (which commits it to disk).
-// A Retry at any step starts again from the re-open.
-void WriteAndCommit(std::uint16_t recordNo) {
+// The write as one unit: re-open, take the record as stored (for the journal; a new
+// part has none), write the record, close (which commits it to disk). A Retry at any
+// step starts again from the re-open.
+void WriteAndCommit(std::uint16_t recordNo, PartRecord* stored) {
     for (;;) {
         if (!Checked([] { DosReset(DatabaseFile, PartRecordSize); })) continue;
+        if (stored && !Checked([recordNo, stored] { ReadRecordInto(DatabaseFile, recordNo, *stored); })) continue;
         if (!Checked([recordNo] { WriteRecord(recordNo); })) continue;
         if (!Checked([] { DosClose(DatabaseFile); })) continue;
         return;
@@ -58,7 +61,8 @@ std::int16_t SavePart(std::int16_t position) {
         ShowError("Parts File FULL !!  Part NOT SAVED", 5);
         return PartCount;
     }
-    if (position == PartCount) {
+    const bool existing = position < PartCount;
+    if (!existing) {
         PartIndex[position].RecordNo = static_cast<std::uint16_t>(PartCount);
         PartIndex[position].IndexPos = 0;
         ++PartCount;
@@ -66,9 +70,15 @@ std::int16_t SavePart(std::int16_t position) {
     }
     PartIndex[position].PartNumber = CurrentPart.PartNumber;
 
-    WriteAndCommit(PartIndex[position].RecordNo);
+    PartRecord stored;
+    WriteAndCommit(PartIndex[position].RecordNo, existing ? &stored : nullptr);
     while (!Checked([] { DosReset(DatabaseFile, PartRecordSize); })) {
     }
+    // The journal follows the database's commit: it never tells of a change the
+    // database does not hold.
+    std::vector<JournalEntry> entries;
+    AddSaveEntries(existing ? &stored : nullptr, CurrentPart, false, entries);
+    WriteJournalOrTell(entries);
 
     if (PartCount > 1) SortIndex(0, PartCount - 1);
     std::int16_t found = 0;

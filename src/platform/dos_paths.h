@@ -1,6 +1,6 @@
 #pragma once
 // Inside the DOS file services: DOS names to host paths, and host errors to DOS codes.
-// Only platform/dos*.cpp include this.
+// Only files of platform/ include this.
 
 #include "platform/platform.h"
 

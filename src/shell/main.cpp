@@ -2,11 +2,13 @@
 
 #include "database/database_lock.h"
 #include "platform/terminal.h"
+#include "shell/data_commands.h"
 #include "shell/startup.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     const std::string argument = argc > 1 ? argv[1] : "";
@@ -20,6 +22,7 @@ int main(int argc, char** argv) {
                     "run on it is refused with a line on standard error and exit status 1.\n");
         return 0;
     }
+    if (IsDataCommand(argument)) return RunDataCommand(std::vector<std::string>(argv + 1, argv + argc));
     if (argument == "--version") {
         std::printf("brantok %s\n", BRANTOK_VERSION);
         return 0;

@@ -1,0 +1,246 @@
+#include "database/part_columns.h"
+
+#include "platform/cp437.h"
+#include "screen/text.h"
+
+#include <charconv>
+#include <cstdio>
+
+const std::array<const char*, ColumnCount> ColumnNames = {
+    "Part Number", "Description", "Supplier #1", "Supplier #2", "Comment", "Location",
+    "Qty",         "Min Qty",     "Cost",        "Price",       "Last Modified", "Deleted"};
+
+int FindColumn(std::string_view name) {
+    for (int i = 0; i < ColumnCount; ++i)
+        if (name == ColumnNames[static_cast<std::size_t>(i)]) return i;
+    return -1;
+}
+
+namespace {
+
+// The number a whole text stands for, read exactly as the import reads it.
+bool ParseDecimal(std::string_view text, double& value) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    return ec == std::errc{} && ptr == end;
+}
+
+Real48 MoneyFrom(double value) { return value == 0.0 ? Real48{} : Real48::From(value); }
+
+template <int N>
+std::string TextOf(const ShortText<N>& text) {
+    std::string s = text.Str();
+    TrimRight(s);
+    return Cp437ToUtf8(s);
+}
+
+// UTF-8 to code page 437; false at the first character it cannot hold (or a byte that is
+// not UTF-8), whose code point is put in `bad` (-1 for a broken sequence).
+bool ToCp437(std::string_view utf8, std::string& out, long& bad) {
+    out.clear();
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        char32_t cp = 0;
+        int more = 0;
+        if (b < 0x80) cp = b;
+        else if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; more = 1; }
+        else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; more = 2; }
+        else if ((b & 0xF8) == 0xF0) { cp = b & 0x07; more = 3; }
+        else { bad = -1; return false; }
+        if (i + static_cast<std::size_t>(more) >= utf8.size() && more > 0) {
+            bad = -1;
+            return false;
+        }
+        for (int k = 1; k <= more; ++k) {
+            const auto c = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+            if ((c & 0xC0) != 0x80) { bad = -1; return false; }
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        i += static_cast<std::size_t>(more) + 1;
+        const int c = UnicodeToCp437(cp);
+        if (c < 0) { bad = static_cast<long>(cp); return false; }
+        out += static_cast<char>(c);
+    }
+    return true;
+}
+
+std::string CodePointText(long cp) {
+    if (cp < 0) return "a byte that is not UTF-8";
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "U+%04lX", cp);
+    return std::string("a character code page 437 has not (") + buffer + ")";
+}
+
+template <int N>
+bool PutText(ShortText<N>& field, std::string_view value, bool leftAlign, std::string& fault) {
+    std::string text;
+    long bad = 0;
+    if (!ToCp437(value, text, bad)) {
+        fault = CodePointText(bad);
+        return false;
+    }
+    if (leftAlign) LeftAlign(text);
+    TrimRight(text);
+    if (text.size() > static_cast<std::size_t>(N)) {
+        fault = "longer than " + std::to_string(N) + " characters";
+        return false;
+    }
+    UpperCase(text);
+    text.resize(static_cast<std::size_t>(N), ' ');
+    field.Assign(text);
+    return true;
+}
+
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+bool PutWhole(std::int16_t& field, std::string_view value, std::string& fault) {
+    value = Trimmed(value);
+    if (value.empty()) {
+        field = 0;
+        return true;
+    }
+    if (value.front() == '+') value.remove_prefix(1);
+    long long n = 0;
+    const char* end = value.data() + value.size();
+    const auto [ptr, ec] = std::from_chars(value.data(), end, n);
+    if (ptr != end || (ec != std::errc{} && ec != std::errc::result_out_of_range)) {
+        fault = "not a whole number";
+        return false;
+    }
+    if (ec == std::errc::result_out_of_range || n < 0 || n > 9999) {
+        fault = "outside 0 to 9999";
+        return false;
+    }
+    field = static_cast<std::int16_t>(n);
+    return true;
+}
+
+bool PutMoney(Real48& field, std::string_view value, bool decimalComma, std::string& fault) {
+    value = Trimmed(value);
+    if (value.empty()) {
+        field = Real48{};
+        return true;
+    }
+    std::string text(value);
+    if (decimalComma)
+        for (char& c : text)
+            if (c == ',') c = '.';
+    if (text.front() == '+') text.erase(0, 1);
+    // ".5" reads as 0.5, as the form reads it.
+    if (!text.empty() && text.front() == '.') text.insert(0, "0");
+    else if (text.size() > 1 && text[0] == '-' && text[1] == '.') text.insert(1, "0");
+    double number = 0;
+    if (!ParseDecimal(text, number)) {
+        fault = "not a number";
+        return false;
+    }
+    if (!(number >= 0.0 && number <= 9999.99)) {
+        fault = "outside 0.00 to 9999.99";
+        return false;
+    }
+    field = MoneyFrom(number);
+    return true;
+}
+
+}  // namespace
+
+std::string MoneyCsvText(const Real48& value) {
+    const double v = value.Value();
+    if (v == 0.0) return "0";
+    char buffer[400];
+    // Every Real48 is exact in a double, so some number of decimals always gives the
+    // bytes back for a Real48 in its usual form.
+    for (int decimals = 0; decimals <= 60; ++decimals) {
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
+        double back = 0;
+        if (ParseDecimal(buffer, back) && MoneyFrom(back) == value) return buffer;
+    }
+    std::snprintf(buffer, sizeof buffer, "%.17g", v);
+    return buffer;
+}
+
+std::string ColumnText(const PartRecord& r, int column) {
+    switch (column) {
+        case ColumnPartNumber: return TextOf(r.PartNumber);
+        case ColumnDescription: return TextOf(r.Description);
+        case ColumnSupplier1: return TextOf(r.Supplier1);
+        case ColumnSupplier2: return TextOf(r.Supplier2);
+        case ColumnComment: return TextOf(r.Comment);
+        case ColumnLocation: return TextOf(r.Location);
+        case ColumnQty: return std::to_string(r.Qty);
+        case ColumnMinQty: return std::to_string(r.MinQty);
+        case ColumnCost: return MoneyCsvText(r.Cost);
+        case ColumnPrice: return MoneyCsvText(r.Price);
+        case ColumnLastModified: return Cp437ToUtf8(r.LastModified.Str());
+        case ColumnDeleted: return MarkedDeleted(r) ? "yes" : "";
+        default: return "";
+    }
+}
+
+bool PutColumn(PartRecord& r, int column, std::string_view value, bool decimalComma, std::string& fault) {
+    switch (column) {
+        case ColumnPartNumber: return PutText(r.PartNumber, value, true, fault);
+        case ColumnDescription: return PutText(r.Description, value, false, fault);
+        case ColumnSupplier1: return PutText(r.Supplier1, value, false, fault);
+        case ColumnSupplier2: return PutText(r.Supplier2, value, false, fault);
+        case ColumnComment: return PutText(r.Comment, value, false, fault);
+        case ColumnLocation: return PutText(r.Location, value, false, fault);
+        case ColumnQty: return PutWhole(r.Qty, value, fault);
+        case ColumnMinQty: return PutWhole(r.MinQty, value, fault);
+        case ColumnCost: return PutMoney(r.Cost, value, decimalComma, fault);
+        case ColumnPrice: return PutMoney(r.Price, value, decimalComma, fault);
+        case ColumnLastModified: {
+            std::string text;
+            long bad = 0;
+            if (!ToCp437(value, text, bad)) {
+                fault = CodePointText(bad);
+                return false;
+            }
+            if (text.size() > 11) {
+                fault = "longer than 11 characters";
+                return false;
+            }
+            r.LastModified.Assign(text);
+            return true;
+        }
+        case ColumnDeleted: {
+            const std::string_view v = Trimmed(value);
+            if (v.empty() || v == "yes" || v == "Yes" || v == "YES") return true;
+            fault = "neither \"yes\" nor empty";
+            return false;
+        }
+        default: fault = "unknown column"; return false;
+    }
+}
+
+bool NormalPartNumber(std::string_view utf8, std::string& cp437) {
+    PartRecord r;
+    std::string fault;
+    if (!PutText(r.PartNumber, utf8, true, fault)) {
+        // Too long is still a part number for matching; only the characters matter here.
+        long bad = 0;
+        if (!ToCp437(utf8, cp437, bad)) return false;
+        LeftAlign(cp437);
+        UpperCase(cp437);
+        return true;
+    }
+    cp437 = r.PartNumber.Str();
+    return true;
+}
+
+PartRecord BlankRecord() {
+    PartRecord r;
+    r.PartNumber.Assign(std::string(16, ' '));
+    r.Description.Assign(std::string(16, ' '));
+    r.Supplier1.Assign(std::string(12, ' '));
+    r.Supplier2.Assign(std::string(12, ' '));
+    r.Comment.Assign(std::string(20, ' '));
+    r.Location.Assign(std::string(5, ' '));
+    return r;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// A part's fields as the columns of the stock list's CSV form, which the export writes,
+// the import reads and the movement journal names: texts without their trailing blanks
+// and in UTF-8, money with as many digits as it takes to give back its six bytes.
+
+#include "database/part_record.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+enum PartColumn {
+    ColumnPartNumber,
+    ColumnDescription,
+    ColumnSupplier1,
+    ColumnSupplier2,
+    ColumnComment,
+    ColumnLocation,
+    ColumnQty,
+    ColumnMinQty,
+    ColumnCost,
+    ColumnPrice,
+    ColumnLastModified,
+    ColumnDeleted,
+    ColumnCount
+};
+
+extern const std::array<const char*, ColumnCount> ColumnNames;
+
+// The column of a header name, or -1.
+int FindColumn(std::string_view name);
+
+// The shortest decimal that reads back as the same six bytes ("12.5", "0.1", "1000");
+// zero is "0".
+std::string MoneyCsvText(const Real48& value);
+
+// A column's value of a record as the export writes it.
+std::string ColumnText(const PartRecord& record, int column);
+
+// Puts a column's value as read from a CSV file into a record, as the form stores what
+// is typed: texts in code page 437, upper-cased (the part number also left-aligned) and
+// blank-padded to the field's width, numbers within the form's limits. `decimalComma`
+// takes "12,5" as a number. Last Modified is stored as given, Deleted is only checked
+// ("yes" or empty): the stamp of a row is settled by its caller. Empty numbers are 0.
+// False with the fault's wording when the value cannot be stored.
+bool PutColumn(PartRecord& record, int column, std::string_view value, bool decimalComma, std::string& fault);
+
+// The part number a typed text stands for (upper-cased, left-aligned, blank-padded), as
+// the form would store it; false for a text that code page 437 cannot hold.
+bool NormalPartNumber(std::string_view utf8, std::string& cp437);
+
+// A blank record: texts blank at full width, numbers 0, no stamp.
+PartRecord BlankRecord();

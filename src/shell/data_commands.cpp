@@ -1,0 +1,16 @@
+#include "shell/data_commands.h"
+
+#include <cstdio>
+
+bool IsDataCommand(const std::string& option) {
+    return option == "--history" || option == "--export" || option == "--import";
+}
+
+int RunDataCommand(const std::vector<std::string>& args) {
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "--history") return RunHistory(rest);
+    if (args[0] == "--export") return RunExport(rest);
+    return RunImport(rest);
+}
+
+void TellError(const std::string& what) { std::fprintf(stderr, "brantok: %s\n", what.c_str()); }
