@@ -6,7 +6,7 @@
 #include "platform/account.h"
 #include "platform/side_files.h"
 #include "platform/wall_time.h"
-#include "shell/error_boxes.h"
+#include "screen/error_boxes.h"
 
 const char* const JournalHeader = "time,user,action,part,field,old,new\r\n";
 

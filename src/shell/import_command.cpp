@@ -10,7 +10,7 @@
 #include "platform/wall_time.h"
 #include "screen/text.h"
 #include "shell/data_commands.h"
-#include "shell/error_boxes.h"
+#include "screen/error_boxes.h"
 
 #include <cerrno>
 #include <cstdio>
