@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <set>
 #include <sys/resource.h>
 
 namespace fs = std::filesystem;
@@ -43,6 +44,12 @@ std::string BoxLine(const std::string& text) {
 ProgramResult CleanUp(HeadlessConsole& console, std::initializer_list<Key> keys = {Enter}) {
     console.Type(keys);
     return RunUntilEnd([] { CleanUpDatabase(); });
+}
+
+std::set<std::string> FileNames(const std::string& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
+    return names;
 }
 
 void ExpectIndexDescribes(const std::vector<PartRecord>& file) {
@@ -194,7 +201,8 @@ TEST(CleanUpDatabase, TheCopyIsMadeBesideTheDatabaseWhichKeepsItsName) {
     CleanUp(console);
     EXPECT_EQ(copyPath, (fs::canonical(dir.path()) / "Stock/parts.TMP").string());
     EXPECT_EQ(FileBytes(dir.File("Stock/parts.db")), Bytes(Unmarked(parts)));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.File("Stock")), fs::directory_iterator()), 1);
+    // Beside the database only its backup and its journal: no copy is left.
+    EXPECT_EQ(FileNames(dir.File("Stock")), (std::set<std::string>{"parts.bak", "parts.db", "parts.jnl"}));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
@@ -208,7 +216,7 @@ TEST(CleanUpDatabase, ADatabaseNamedLikeTheCopy) {
     CleanUp(console);
     EXPECT_EQ(FileBytes(dir.File("temp.db")), Bytes(Unmarked(parts)));
     ExpectIndexDescribes(Unmarked(parts));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(FileNames(dir.path()), (std::set<std::string>{"temp.bak", "temp.db", "temp.jnl"}));
 }
 
 // The database is never deleted: the committed copy is renamed over it in one step.

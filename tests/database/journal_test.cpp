@@ -1,0 +1,114 @@
+// The movement journal's lines for each kind of change, and the history table read back
+// from a journal, damaged lines included.
+
+#include "database/journal.h"
+#include "database/journal_history.h"
+#include "support/database_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Line = std::vector<std::string>;   // action, part, field, old, new
+
+std::vector<Line> Lines(const PartRecord* before, const PartRecord& after, bool importing = false) {
+    std::vector<JournalEntry> entries;
+    AddSaveEntries(before, after, importing, entries);
+    std::vector<Line> lines;
+    for (const JournalEntry& e : entries) lines.push_back({e.action, e.part, e.field, e.oldValue, e.newValue});
+    return lines;
+}
+
+PartRecord Bolt() {
+    return MakePart({.number = "bolt-m6", .description = "hex bolt", .supplier1 = "acme", .cost = 0.25,
+                     .price = 0.75, .qty = 100, .minQty = 10, .lastModified = " 1-Mar-2026", .location = "a1"});
+}
+
+TEST(Journal, AnAddedPartHasALineForEachFieldThatIsNotBlank) {
+    const std::vector<Line> expected = {
+        {"add", "BOLT-M6", "Part Number", "", "BOLT-M6"}, {"add", "BOLT-M6", "Description", "", "HEX BOLT"},
+        {"add", "BOLT-M6", "Supplier #1", "", "ACME"},     {"add", "BOLT-M6", "Location", "", "A1"},
+        {"add", "BOLT-M6", "Qty", "", "100"},              {"add", "BOLT-M6", "Min Qty", "", "10"},
+        {"add", "BOLT-M6", "Cost", "", "0.25"},            {"add", "BOLT-M6", "Price", "", "0.75"},
+    };
+    EXPECT_EQ(Lines(nullptr, Bolt()), expected);
+}
+
+TEST(Journal, AChangeHasALineForEachFieldThatChanged) {
+    const PartRecord before = Bolt();
+    struct Case {
+        const char* what;
+        PartRecord after;
+        std::vector<Line> lines;
+    };
+    PartRecord adjusted = before;
+    adjusted.Qty = 95;
+    adjusted.LastModified.Assign("22-Dec-2026");
+    PartRecord priced = before;
+    priced.Price = Real48::From(1.1);
+    PartRecord renamed = before;
+    renamed.PartNumber.Assign(StoredNumber("bolt-m8"));
+    PartRecord stampOnly = before;
+    stampOnly.LastModified.Assign("22-Dec-2026");
+    PartRecord deleted = before;
+    deleted.Comment.Assign(std::string("GONE") + std::string(16, ' '));
+    deleted.LastModified.Assign(DeletedMark);
+    const Case cases[] = {
+        {"quantity", adjusted, {{"change", "BOLT-M6", "Qty", "100", "95"}}},
+        {"price, all its digits", priced, {{"change", "BOLT-M6", "Price", "0.75", "1.1"}}},
+        {"renamed", renamed, {{"change", "BOLT-M8", "Part Number", "BOLT-M6", "BOLT-M8"}}},
+        {"the stamp alone", stampOnly, {}},
+        {"marked deleted", deleted,
+         {{"change", "BOLT-M6", "Comment", "", "GONE"}, {"delete", "BOLT-M6", "Deleted", "", "yes"}}},
+        {"brought back", before, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Lines(&before, c.after), c.lines) << c.what;
+    // Saving a part marked deleted brings it back.
+    EXPECT_EQ(Lines(&deleted, adjusted), (std::vector<Line>{{"change", "BOLT-M6", "Comment", "GONE", ""},
+                                                            {"change", "BOLT-M6", "Qty", "100", "95"},
+                                                            {"change", "BOLT-M6", "Deleted", "yes", ""}}));
+}
+
+TEST(Journal, AnImportNamesItsLinesAndTellsAStampGiven) {
+    const PartRecord before = Bolt();
+    PartRecord after = before;
+    after.Qty = 7;
+    after.LastModified.Assign(" 2-Jan-2027");
+    EXPECT_EQ(Lines(&before, after, true), (std::vector<Line>{{"import", "BOLT-M6", "Qty", "100", "7"},
+                                                              {"import", "BOLT-M6", "Last Modified", " 1-Mar-2026", " 2-Jan-2027"}}));
+}
+
+TEST(JournalHistory, AnAlignedTableOfTheLinesAsked) {
+    const std::string journal = std::string(JournalHeader) +
+                                "2026-12-22T10:00:00+01:00,ann,add,BOLT-M6,Qty,,100\r\n"
+                                "2026-12-22T10:01:00+01:00,bob,add,NUT-M6,Description,,\"NUT, HEX\"\r\n"
+                                "2026-12-22T10:02:00+01:00,ann,change,BOLT-M8,Part Number,BOLT-M6,BOLT-M8\r\n"
+                                "2026-12-22T10:03:00+01:00,ann,change,BOLT-M8,Comment,,ÇA VA\r\n";
+    EXPECT_EQ(HistoryTable(journal, {"bolt-m6"}),
+              "Time                       User  Action  Part     Field        Old      New\n"
+              "2026-12-22T10:00:00+01:00  ann   add     BOLT-M6  Qty                   100\n"
+              "2026-12-22T10:02:00+01:00  ann   change  BOLT-M8  Part Number  BOLT-M6  BOLT-M8\n");
+    // All parts when none is named; a character of two bytes takes one column.
+    const std::string all = HistoryTable(journal, {});
+    EXPECT_NE(all.find("bob   add     NUT-M6   Description           NUT, HEX\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("ann   change  BOLT-M8  Comment               ÇA VA\n"), std::string::npos) << all;
+    EXPECT_EQ(HistoryTable("", {}), "");
+    EXPECT_EQ(HistoryTable(journal, {"NONE"}), "");
+}
+
+TEST(JournalHistory, ADamagedLineIsShownWithItsLineNumber) {
+    const std::string journal = std::string(JournalHeader) +
+                                "2026-12-22T10:00:00+01:00,ann,add,BOLT-M6,Qty,,100\r\n"
+                                "2026-12-22T10:00:01+01:00,ann,add,BOLT\x1b[2J\r\n"   // cut short
+                                "garbage \"open quote\r\n"
+                                "2026-12-22T10:00:02+01:00,ann,explode,BOLT-M6,Qty,1,2\r\n"
+                                "2026-12-22T10:00:03+01:00,ann,change,BOLT-M6,Qty,100,90";   // no line end
+    const std::string table = HistoryTable(journal, {"BOLT-M6"});
+    EXPECT_NE(table.find("line 3: damaged: 2026-12-22T10:00:01+01:00,ann,add,BOLT?[2J\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("line 4: damaged: garbage \"open quote\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("line 5: damaged: "), std::string::npos) << table;
+    EXPECT_NE(table.find("change  BOLT-M6  Qty    100  90\n"), std::string::npos) << table;
+    EXPECT_EQ(table.find('\x1b'), std::string::npos);
+}
+
+}  // namespace
