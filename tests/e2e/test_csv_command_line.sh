@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# --export and --import from the command line, no terminal: a database made here from
+# records is exported and imported into an empty one, which then holds the same parts;
+# a semicolon file with a byte-order mark and decimal commas is read; a file with one
+# bad line of each kind writes nothing and names each line; a linked database stays
+# linked and its journal lies beside the real file.
+source "$(dirname "$0")/lib.sh" "$1"
+
+cd "$WORK" || fail "no work directory"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+
+# ---- Export, then import into an empty database: the same parts ------------------------
+python3 - "$HERE" <<'PY' || fail "making the database"
+import random, sys
+sys.path.insert(0, sys.argv[1])
+import partfile
+r = random.Random(5)
+chars = "ABCXYZ0123-/. ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■"
+def t(n):
+    return "".join(r.choice(chars) for _ in range(r.randint(0, n))).rstrip(" ")
+out = bytearray()
+for i in range(200):
+    part = {"Part Number": "P%04d-%s" % (i, t(6)), "Description": t(16), "Supplier #1": t(12),
+            "Supplier #2": t(12), "Comment": t(20), "Location": t(5),
+            "Qty": r.randint(0, 9999), "Min Qty": r.randint(0, 9999),
+            "Cost": r.choice([0.0, 0.01, 9999.99, r.randint(0, 999999) / 100, r.uniform(0, 9999.99)]),
+            "Price": r.uniform(0, 9999.99),
+            "Last Modified": "<D>" if i % 11 == 0 else "%2d-Mar-2026" % (1 + i % 28)}
+    out += partfile.record_bytes(part)
+open("STOCK.DB", "wb").write(out)
+PY
+cp STOCK.DB stock-before.db
+"$BRANTOK" --export stock >stock.csv 2>err.txt || fail "--export: $(cat err.txt)"
+cmp -s STOCK.DB stock-before.db || fail "--export changed the database"
+[ -e STOCK.JNL ] && fail "--export wrote a journal"
+"$BRANTOK" --import stock.csv copy >out.txt 2>err.txt || fail "--import: $(cat err.txt)"
+expect_eq "$(cat out.txt)" "added 200, changed 0" "the import's report"
+python3 - STOCK.DB COPY.DB "$HERE" <<'PY' || fail "the imported parts differ"
+import sys
+sys.path.insert(0, sys.argv[3])
+import partfile
+key = lambda p: p["Part Number"].encode("cp437")
+a = sorted(partfile.records(sys.argv[1]), key=key)
+b = sorted(partfile.records(sys.argv[2]), key=key)
+assert len(a) == len(b) == 200
+for x, y in zip(a, b):
+    assert x == y, (x, y)
+PY
+# The import's journal: one add line or more per part, every one named import.
+python3 - COPY.JNL <<'PY' || fail "the import's journal"
+import csv, sys
+rows = list(csv.reader(open(sys.argv[1], newline="", encoding="utf-8")))[1:]
+assert {r[2] for r in rows} == {"import"}
+assert len({r[3] for r in rows}) == 200
+PY
+
+# ---- A semicolon file with a byte-order mark and decimal commas -------------------------
+printf '\xef\xbb\xbfPart Number;Qty;Price;Description\r\nnew-1;5;"12,75";"semi; colon"\r\nP0001-X;1;0,5;\r\n' >semi.csv
+"$BRANTOK" --import semi.csv semi >out.txt 2>err.txt || fail "semicolon import: $(cat err.txt)"
+expect_eq "$(cat out.txt)" "added 2, changed 0" "semicolon import"
+"$BRANTOK" --export semi >semi-out.csv
+grep -qF 'NEW-1,SEMI; COLON,,,,,5,0,0,12.75,' semi-out.csv || fail "semicolon import: $(cat semi-out.csv)"
+
+# ---- One bad line of each kind: nothing written, each line named -----------------------
+cp COPY.DB copy-before.db
+cp COPY.JNL copy-before.jnl
+{
+    printf 'Part Number,Description,Qty,Cost,Comment\n'
+    printf 'ok-1,fine,1,1.00,\n'
+    printf 'long-1,DESCRIPTION TOO LONG,1,1,\n'
+    printf 'euro-1,x,1,1,costs \xe2\x82\xac\n'
+    printf 'nan-1,x,lots,1,\n'
+    printf 'big-1,x,1,10000,\n'
+    printf 'ok-1,again,1,1,\n'
+} >bad.csv
+"$BRANTOK" --import bad.csv copy >out.txt 2>err.txt
+expect_eq "$?" 1 "exit status of a faulty import"
+[ -s out.txt ] && fail "a faulty import reported: $(cat out.txt)"
+for line in "line 3, Description" "line 4, Comment" "line 5, Qty" "line 6, Cost" "line 7, Part Number"; do
+    grep -qF "bad.csv: $line:" err.txt || fail "no report of $line: $(cat err.txt)"
+done
+cmp -s COPY.DB copy-before.db || fail "a faulty import changed the database"
+cmp -s COPY.JNL copy-before.jnl || fail "a faulty import wrote to the journal"
+# Too many parts for the database.
+python3 -c "
+print('Part Number')
+for i in range(3001): print('N%05d' % i)" >many.csv
+"$BRANTOK" --import many.csv many 2>err.txt && fail "3001 parts imported"
+grep -qF 'line 3002, Part Number: more parts than the database holds (3000)' err.txt || fail "too many parts: $(cat err.txt)"
+[ -s MANY.DB ] && fail "a refused import wrote parts"
+
+# ---- A linked database stays linked; the journal lies beside the real file -------------
+mkdir real
+ln -s real/LINKED.DB LINKED.DB
+: >real/LINKED.DB
+"$BRANTOK" --import semi.csv linked >/dev/null 2>err.txt || fail "import through a link: $(cat err.txt)"
+[ -L LINKED.DB ] || fail "the link was replaced"
+expect_eq "$(e2e_records real/LINKED.DB)" 2 "parts in the linked database"
+[ -s real/LINKED.JNL ] || fail "no journal beside the real file"
+[ -e LINKED.JNL ] && fail "a journal beside the link"
+"$BRANTOK" --history linked new-1 | grep -q 'import  NEW-1' || fail "history through the link"
+
+# ---- A file that is not there -----------------------------------------------------------
+"$BRANTOK" --import nosuch.csv 2>err.txt && fail "import of a missing file"
+grep -qF 'nosuch.csv' err.txt || fail "no message naming the missing file"
+"$BRANTOK" --export nosuch 2>err.txt && fail "export of a missing database"
+grep -qF 'NOSUCH.DB' err.txt || fail "no message naming the missing database: $(cat err.txt)"
+e2e_pass
