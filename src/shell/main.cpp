@@ -19,7 +19,11 @@ int main(int argc, char** argv) {
                     "current directory); a name ending in / or \\ means PARTFILE.DB there.\n"
                     "Set BRANTOK_PRINTER to a file, a device or |command to print.\n"
                     "The database is locked while it is open (NAME.LCK beside it): a second\n"
-                    "run on it is refused with a line on standard error and exit status 1.\n");
+                    "run on it is refused with a line on standard error and exit status 1.\n"
+                    "\n"
+                    "  brantok --history [DATABASE [PART ...]]  the movement journal (DATABASE.JNL)\n"
+                    "  brantok --export [DATABASE]              the stock list as CSV on standard output\n"
+                    "  brantok --import FILE.csv [DATABASE]     parts added and changed from a CSV file\n");
         return 0;
     }
     if (IsDataCommand(argument)) return RunDataCommand(std::vector<std::string>(argv + 1, argv + argc));
