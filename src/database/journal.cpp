@@ -10,7 +10,10 @@
 
 const char* const JournalHeader = "time,user,action,part,field,old,new\r\n";
 
-std::string JournalFile() { return BesideFile(RealHostFile(DatabasePath), "JNL"); }
+std::string JournalFile() {
+    const std::string real = RealHostFile(DatabasePath);
+    return real.empty() ? real : BesideFile(real, "JNL");
+}
 
 namespace {
 
@@ -45,12 +48,14 @@ void AddPurgeEntry(const PartRecord& removed, std::vector<JournalEntry>& entries
 
 int WriteJournal(const std::vector<JournalEntry>& entries) {
     if (entries.empty()) return 0;
+    const std::string file = JournalFile();
+    if (file.empty()) return 15;   // a drive the host does not have
     const std::string time = LocalTimeIso8601();
     const std::string user = RealUserName();
     std::string bytes;
     for (const JournalEntry& e : entries)
         bytes += CsvRecord({time, user, e.action, e.part, e.field, e.oldValue, e.newValue});
-    return AppendCommitted(JournalFile(), JournalHeader, bytes, RealHostFile(DatabasePath));
+    return AppendCommitted(file, JournalHeader, bytes, RealHostFile(DatabasePath));
 }
 
 void WriteJournalOrTell(const std::vector<JournalEntry>& entries) {

@@ -5,6 +5,7 @@
 # file cannot be made ("File Access Denied", Abort abandons the print job and the program
 # goes on); CleanUp cannot make its copy: the box offers Abort and Retry, Abort ends the
 # program with nothing lost, and Retry once the directory may be written finishes it.
+# The movement journal cannot be made there either: the save stands and a box says so.
 # Root is not stopped by permission bits, so the program runs as nobody then.
 source "$(dirname "$0")/lib.sh" "$1"
 
@@ -74,6 +75,9 @@ e2e_keys Up Enter
 e2e_wait "Adj."
 e2e_keys "-20" F3
 e2e_wait_for "BOLT-M6 quantity after -20" 100 e2e_rec_int16 "$DB" 0 $E2E_AT_QTY
+e2e_wait "Journal NOT Written: File Access Denied"
+e2e_keys Enter
+e2e_wait_gone "Journal NOT Written"
 e2e_keys F10
 e2e_wait " Edit "
 e2e_wait_gone "Storage Loc. :"
@@ -120,9 +124,12 @@ e2e_wait "0002:0002"
 expect_no_screen "NUT-M6"
 cmp -s "$DB" <(dd if="$WORK/saved.db" bs=115 count=1 2>/dev/null; dd if="$WORK/saved.db" bs=115 skip=2 2>/dev/null) ||
     fail "the database after CleanUp"
-# The database keeps its permission bits; no copy is left beside it.
+# The database keeps its permission bits; no copy is left beside it, only the backup and
+# the journal of the purge, with the database's bits.
 expect_eq "$(stat -c %a "$DB")" 666 "permission bits of the database after CleanUp"
-ls "$RO" | grep -qiv '^PARTFILE\.DB$' && fail "files left beside the database: $(ls "$RO")"
+expect_eq "$(stat -c %a "$RO/PARTFILE.BAK")" 666 "permission bits of the backup"
+expect_eq "$(stat -c %a "$RO/PARTFILE.JNL")" 666 "permission bits of the journal"
+ls "$RO" | grep -qiv '^PARTFILE\.\(DB\|BAK\|JNL\)$' && fail "files left beside the database: $(ls "$RO")"
 e2e_keys F10
 expect_eq "$(e2e_exit_code)" 0 "exit code"
 expect_terminal_restored
