@@ -35,21 +35,6 @@ void UntilDone(Operation operation) {
     EndProgram(0);
 }
 
-// The database's real file also as its backup, beside it, once the copy is committed and
-// before it takes the database's place. Checked as every other file operation: Retry
-// tries again, Abort removes the copy and ends the program, the database as it was.
-void KeepBackupOrEndProgram() {
-    for (;;) {
-        const int code = KeepBackup(copy.target, BesideFile(copy.target, "BAK"));
-        LastIoResult = CheckIoError(true, static_cast<std::int16_t>(code));
-        if (LastIoResult == IoOk) return;
-        if (LastIoResult == IoAbort) {
-            AbandonReplacement(copy);
-            EndProgram(0);
-        }
-    }
-}
-
 // A count, over whatever longer count a copy made before showed there.
 void WriteCount(long count, int column, int row) {
     std::string text = std::to_string(count);
@@ -163,7 +148,7 @@ void CleanUpDatabase() {
     // the new database is there under that name, so no crash can lose the parts. The
     // lock moves to the copy first, so that no second run finds the new file unlocked.
     // The database as it was stays beside it as the backup, the purged parts with it.
-    KeepBackupOrEndProgram();
+    UntilDone([] { KeepBackup(copy.target, BesideFile(copy.target, "BAK")); });
     LockReplacement(copy.fd);
     UntilDone([] { InstallReplacement(copy); });
     ReleaseReplacedLock();

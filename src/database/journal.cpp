@@ -4,6 +4,7 @@
 #include "database/open_database.h"
 #include "database/part_columns.h"
 #include "platform/account.h"
+#include "platform/dos.h"
 #include "platform/side_files.h"
 #include "platform/wall_time.h"
 #include "screen/error_boxes.h"
@@ -11,7 +12,7 @@
 const char* const JournalHeader = "time,user,action,part,field,old,new\r\n";
 
 std::string JournalFile() {
-    const std::string real = RealHostFile(DatabasePath);
+    const std::string real = HostRealPathOf(DatabasePath);
     return real.empty() ? real : BesideFile(real, "JNL");
 }
 
@@ -55,7 +56,7 @@ int WriteJournal(const std::vector<JournalEntry>& entries) {
     std::string bytes;
     for (const JournalEntry& e : entries)
         bytes += CsvRecord({time, user, e.action, e.part, e.field, e.oldValue, e.newValue});
-    return AppendCommitted(file, JournalHeader, bytes, RealHostFile(DatabasePath));
+    return AppendCommitted(file, JournalHeader, bytes, HostRealPathOf(DatabasePath));
 }
 
 void WriteJournalOrTell(const std::vector<JournalEntry>& entries) {

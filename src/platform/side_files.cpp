@@ -3,19 +3,9 @@
 #include "platform/dos_paths.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-std::string RealHostFile(std::string_view dosName) {
-    const std::string host = ResolveDosName(dosName).host;
-    if (host.empty()) return host;
-    char resolved[PATH_MAX];
-    if (realpath(host.c_str(), resolved) != nullptr) return resolved;
-    return host;
-}
 
 std::string BesideFile(const std::string& hostPath, std::string_view extension) {
     const std::size_t slash = hostPath.rfind('/');
@@ -23,10 +13,10 @@ std::string BesideFile(const std::string& hostPath, std::string_view extension) 
     std::size_t dot = hostPath.rfind('.');
     if (dot == std::string::npos || dot < nameStart) dot = hostPath.size();
     const bool lower = dot + 1 < hostPath.size() && hostPath[dot + 1] >= 'a' && hostPath[dot + 1] <= 'z';
-    std::string ext(extension);
+    std::string ext = "." + std::string(extension);
     for (char& c : ext)
         if (lower && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    const std::string wanted = hostPath.substr(0, dot) + "." + ext;
+    const std::string wanted = HostSibling(hostPath, ext);
     const std::string found = ResolveDosName(wanted).host;
     return found.empty() ? wanted : found;
 }
@@ -207,46 +197,7 @@ int BackupErrno(const std::string& hostPath, const std::string& backupHostPath) 
 
 }  // namespace
 
-int KeepBackup(const std::string& hostPath, const std::string& backupHostPath) {
-    const int error = BackupErrno(hostPath, backupHostPath);
-    return error == 0 ? 0 : DosCodeForErrno(error, backupHostPath);
-}
-
-namespace {
-
-int ReplaceErrno(const std::string& hostPath, std::string_view bytes) {
-    const std::string fresh = hostPath + ".new";
-    if (unlink(fresh.c_str()) != 0 && errno != ENOENT) return errno;
-    const int out = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (out < 0) return errno;
-    int error = WriteAll(out, std::string(bytes));
-    struct stat old{};
-    if (error == 0) {
-        if (stat(hostPath.c_str(), &old) == 0) {
-            if (fchown(out, old.st_uid, old.st_gid) != 0 && fchown(out, static_cast<uid_t>(-1), old.st_gid) != 0) {
-                // Not the owner's, nor the group's to give: the file becomes the user's.
-            }
-            if (fchmod(out, old.st_mode & 07777) != 0) error = errno;
-        } else {
-            const mode_t mask = umask(0);
-            umask(mask);
-            if (fchmod(out, 0666 & ~mask) != 0) error = errno;
-        }
-    }
-    if (error == 0 && fsync(out) != 0) error = errno;
-    if (close(out) != 0 && error == 0) error = errno;
-    if (error == 0 && rename(fresh.c_str(), hostPath.c_str()) != 0) error = errno;
-    if (error != 0) {
-        unlink(fresh.c_str());
-        return error;
-    }
-    CommitParent(hostPath);
-    return 0;
-}
-
-}  // namespace
-
-int ReplaceFile(const std::string& hostPath, std::string_view bytes) {
-    const int error = ReplaceErrno(hostPath, bytes);
-    return error == 0 ? 0 : DosCodeForErrno(error, hostPath);
+void KeepBackup(const std::string& hostPath, const std::string& backupHostPath) {
+    if (const int error = BackupErrno(hostPath, backupHostPath); error != 0)
+        SetDosError(DosCodeForErrno(error, backupHostPath));
 }

@@ -5,10 +5,6 @@
 #include <string>
 #include <string_view>
 
-// The host path of the file a DOS name reaches, links resolved; for a name that does not
-// reach a file yet, the host path it would be created under.
-std::string RealHostFile(std::string_view dosName);
-
 // The file beside hostPath with the same name and another extension: "/d/PARTFILE.DB"
 // and "JNL" give "/d/PARTFILE.JNL". The extension takes the case of the old one's first
 // letter ("stock.db" gives "stock.jnl"), and a file already there under that name in
@@ -29,11 +25,6 @@ int ReadHostFile(const std::string& hostPath, std::string& contents);
 // Keeps the file at hostPath also as backupHostPath (replacing an older backup in one
 // step): a second name of the same file where the file system allows it, else a copy
 // committed to disk with the file's owner, group and mode. A leftover of an interrupted
-// run is removed, never written through. 0 on success, else the DOS error code.
-int KeepBackup(const std::string& hostPath, const std::string& backupHostPath);
-
-// Puts bytes in place of the file at hostPath (creating it when there is none): a fresh
-// file beside it, written, committed and given the old file's owner, group and mode, then
-// renamed over it in one step. 0 on success, else the DOS error code; on a failure the
-// old file is as it was.
-int ReplaceFile(const std::string& hostPath, std::string_view bytes);
+// run is removed, never written through. A failure sets the pending DOS error
+// (DosIoResult, platform/dos.h) and may be repeated.
+void KeepBackup(const std::string& hostPath, const std::string& backupHostPath);

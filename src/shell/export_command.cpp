@@ -2,6 +2,7 @@
 
 #include "database/export_parts.h"
 #include "database/open_database.h"
+#include "platform/dos.h"
 #include "platform/side_files.h"
 #include "shell/data_commands.h"
 
@@ -14,7 +15,7 @@ int RunExport(const std::vector<std::string>& args) {
         return 1;
     }
     SettleDatabasePath(args.empty() ? "" : args[0]);
-    const std::string file = RealHostFile(DatabasePath);
+    const std::string file = HostRealPathOf(DatabasePath);
     std::string bytes;
     if (const int error = ReadHostFile(file, bytes); error != 0) {
         TellError((file.empty() ? DatabasePath : file) + ": " + std::strerror(error));

@@ -1,36 +1,66 @@
 // brantok --import FILE.csv [DATABASE]: parts added and changed from a CSV file, every
 // row checked before anything is written.
 
+#include "database/cleanup.h"
+#include "database/database_lock.h"
 #include "database/export_parts.h"
 #include "database/import_parts.h"
 #include "database/journal.h"
 #include "database/open_database.h"
+#include "platform/dos.h"
+#include "platform/dos_lock.h"
+#include "platform/dos_replace.h"
 #include "platform/platform.h"
 #include "platform/side_files.h"
 #include "platform/wall_time.h"
+#include "screen/error_boxes.h"
 #include "screen/text.h"
 #include "shell/data_commands.h"
-#include "screen/error_boxes.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-int RunImport(const std::vector<std::string>& args) {
-    if (args.empty() || args.size() > 2) {
-        TellError("usage: brantok --import FILE.csv [DATABASE]");
-        return 1;
-    }
-    const std::string& csvFile = args[0];
+namespace {
+
+// The new database in place of the old, as CleanUp puts its copy there: a fresh copy
+// beside the real file with its group and mode, committed, the lock moved to it, renamed
+// over the file. Empty when done, else what went wrong (the database is then as it was).
+std::string ReplaceDatabase(const std::string& image) {
+    FileReplacement copy;
+    const auto failed = [&copy](const std::string& what) {
+        AbandonReplacement(copy);
+        return what;
+    };
+    const BeginResult begun = BeginReplacement(copy, HostPath(DatabasePath), CleanUpCopyExtension);
+    if (begun == BeginResult::GroupNotKept) return failed("the database's group cannot be kept");
+    if (begun != BeginResult::Ready) return failed(IoErrorText(DosIoResult()));
+    WriteReplacement(copy, image.data(), image.size());
+    if (DosErrorPending()) return failed(IoErrorText(DosIoResult()));
+    CommitReplacement(copy);
+    if (DosErrorPending()) return failed(IoErrorText(DosIoResult()));
+    LockReplacement(copy.fd);
+    InstallReplacement(copy);
+    if (DosErrorPending()) return failed(IoErrorText(DosIoResult()));
+    ReleaseReplacedLock();
+    return {};
+}
+
+int Import(const std::string& csvFile, const std::string& argument) {
     std::string csv;
     if (const int error = ReadHostFile(csvFile, csv); error != 0) {
         TellError(csvFile + ": " + std::strerror(error));
         return 1;
     }
-
-    SettleDatabasePath(args.size() > 1 ? args[1] : "");
-    const std::string file = RealHostFile(DatabasePath);
-    if (file.empty()) {
+    // The database's lock, as the program takes it: a database open in the program (or
+    // in another import) is not touched.
+    std::string refusal;
+    if (!LockDatabase(argument, refusal)) {
+        std::fprintf(stderr, "%s\n", refusal.c_str());
+        return ExitBusy;
+    }
+    const std::string file = HostRealPathOf(DatabasePath);
+    if (HostPath(DatabasePath).empty()) {
         TellError(DatabasePath + ": " + IoErrorText(15));
         return 1;
     }
@@ -56,8 +86,8 @@ int RunImport(const std::vector<std::string>& args) {
         const RecordBytes one = EncodeRecord(r);
         image.append(reinterpret_cast<const char*>(one.data()), one.size());
     }
-    if (const int code = ReplaceFile(file, image); code != 0) {
-        TellError(file + ": " + IoErrorText(code) + "; nothing imported");
+    if (const std::string problem = ReplaceDatabase(image); !problem.empty()) {
+        TellError(file + ": " + problem + "; nothing imported");
         return 1;
     }
     int status = 0;
@@ -66,5 +96,17 @@ int RunImport(const std::vector<std::string>& args) {
         status = 2;
     }
     std::printf("added %d, changed %d\n", plan.added, plan.changed);
+    return status;
+}
+
+}  // namespace
+
+int RunImport(const std::vector<std::string>& args) {
+    if (args.empty() || args.size() > 2) {
+        TellError("usage: brantok --import FILE.csv [DATABASE]");
+        return 1;
+    }
+    const int status = Import(args[0], args.size() > 1 ? args[1] : "");
+    UnlockDatabase();
     return status;
 }

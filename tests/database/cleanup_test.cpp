@@ -46,12 +46,6 @@ ProgramResult CleanUp(HeadlessConsole& console, std::initializer_list<Key> keys 
     return RunUntilEnd([] { CleanUpDatabase(); });
 }
 
-std::set<std::string> FileNames(const std::string& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
-    return names;
-}
-
 void ExpectIndexDescribes(const std::vector<PartRecord>& file) {
     ASSERT_EQ(PartCount, static_cast<std::int16_t>(file.size()));
     for (int i = 0; i < PartCount; ++i) {

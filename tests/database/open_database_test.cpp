@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -272,9 +273,11 @@ TEST(OpenDatabase, LongPathsOpenTheirOwnDatabase) {
         ASSERT_EQ(RunUntilEnd([] { CleanUpDatabase(); }).code, -1);
         EXPECT_EQ(FileBytes(dir.File(relative)), "the user's own notes") << length;
         EXPECT_EQ(ReadDatabase(dir.File(relative.substr(0, length - 5) + "NOTES.DB")).size(), 1u) << length;
-        std::size_t files = 0;
-        for (const auto& entry : fs::recursive_directory_iterator(dir.path())) files += entry.is_regular_file();
-        EXPECT_EQ(files, 2u) << "nothing but the notes and the database";
+        std::set<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+            if (entry.is_regular_file()) files.insert(entry.path().filename().string());
+        EXPECT_EQ(files, (std::set<std::string>{"notes", "NOTES.DB", "NOTES.BAK", "NOTES.JNL"}))
+            << "nothing but the notes, the database, its backup and its journal";
     }
 }
 

@@ -144,6 +144,13 @@ e2e_wait "Storage Loc. :"
 add_part "gear-1" "gear" "acme" "acme" "x" "b1" 1 5 1 2
 e2e_wait "Journal NOT Written: File Access Denied"
 expect_eq "$(e2e_records "$WORK/OTHER.DB")" 1 "the part saved without its journal"
+# While the program has the database open, an import does not touch it.
+printf 'Part Number,Qty\ngear-1,99\nnew-2,1\n' >other.csv
+cp OTHER.DB other-before.db
+"$BRANTOK" --import other.csv other >out.txt 2>err.txt && fail "an import into a database in use"
+grep -qF "$WORK/OTHER.DB is in use by process" err.txt || fail "the refusal: $(cat err.txt)"
+[ -s out.txt ] && fail "a refused import reported: $(cat out.txt)"
+cmp -s OTHER.DB other-before.db || fail "a refused import changed the database"
 e2e_keys Enter
 e2e_wait_gone "Journal NOT Written"
 cleared

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -101,6 +102,12 @@ std::vector<PartRecord> ReadDatabase(const std::string& hostPath) {
         records.push_back(DecodeRecord(b));
     }
     return records;
+}
+
+std::set<std::string> FileNames(const std::string& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) names.insert(entry.path().filename().string());
+    return names;
 }
 
 std::vector<PartRecord> GeneratedParts(int n, int deletedEvery) {

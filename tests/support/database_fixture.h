@@ -9,6 +9,7 @@
 #include "support/headless.h"
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ void WriteDatabase(const std::string& hostPath, const std::vector<PartRecord>& r
 std::vector<PartRecord> ReadDatabase(const std::string& hostPath);   // whole records only
 std::string FileBytes(const std::string& hostPath);                  // "" when missing
 void WriteFileBytes(const std::string& hostPath, const std::string& bytes);
+// The names in a directory (files of every kind), for tests of what lies beside a database.
+std::set<std::string> FileNames(const std::string& directory);
 // The file image of these records, and the records CleanUp keeps of them.
 std::string Bytes(const std::vector<PartRecord>& records);
 std::vector<PartRecord> Unmarked(const std::vector<PartRecord>& records);
