@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 const std::string Today = "22-Dec-2026";
@@ -132,6 +134,32 @@ TEST(ImportParts, NoMorePartsThanTheDatabaseHolds) {
     const std::vector<PartRecord> stored = GeneratedParts(MaxParts - 1);
     const ImportPlan plan = PlanImport("Part Number\nP00001\nNEW-1\nNEW-2\n", stored, Today);
     EXPECT_EQ(plan.faults, std::vector<std::string>{"line 4, Part Number: more parts than the database holds (3000)"});
+}
+
+TEST(ImportParts, AnyBytesAreEitherFaultsOrAPlanTheDatabaseCanHold) {
+    const std::vector<PartRecord> stored = GeneratedParts(20, 3);
+    const std::string good = ExportCsv(stored) + "new-1,x,,,,,5,0,1.5,2,,\r\n";
+    std::mt19937 random(3);
+    for (int round = 0; round < 300; ++round) {
+        std::string csv = good;
+        for (int k = 0; k < 1 + round % 6; ++k) {
+            const std::size_t at = random() % csv.size();
+            switch (random() % 3) {
+                case 0: csv[at] = static_cast<char>(random()); break;
+                case 1: csv.erase(at, random() % 20); break;
+                default: csv.insert(at, 1, "\";,\n\r\xc3"[random() % 6]);
+            }
+            if (csv.empty()) csv = good;
+        }
+        const ImportPlan plan = PlanImport(csv, stored, Today);
+        if (!plan.faults.empty()) continue;
+        ASSERT_LE(plan.records.size(), static_cast<std::size_t>(MaxParts));
+        ASSERT_EQ(plan.records.size(), stored.size() + static_cast<std::size_t>(plan.added));
+        for (const PartRecord& r : plan.records) {
+            ASSERT_LE(r.PartNumber.length, 16);
+            ASSERT_TRUE(r.Qty >= 0 && r.Qty <= 9999);
+        }
+    }
 }
 
 }  // namespace

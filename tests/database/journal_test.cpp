@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using Line = std::vector<std::string>;   // action, part, field, old, new
@@ -109,6 +111,27 @@ TEST(JournalHistory, ADamagedLineIsShownWithItsLineNumber) {
     EXPECT_NE(table.find("line 5: damaged: "), std::string::npos) << table;
     EXPECT_NE(table.find("change  BOLT-M6  Qty    100  90\n"), std::string::npos) << table;
     EXPECT_EQ(table.find('\x1b'), std::string::npos);
+}
+
+TEST(JournalHistory, AnyBytesGiveATableWithoutControlBytes) {
+    const std::string good = std::string(JournalHeader) + "2026-12-22T10:00:00+01:00,ann,add,\"BOLT,M6\",Qty,,100\r\n";
+    std::mt19937 random(11);
+    for (int round = 0; round < 500; ++round) {
+        std::string journal = good + good;
+        // Bytes changed, cut and inserted anywhere, line breaks and quotes among them.
+        for (int k = 0; k < 1 + round % 8; ++k) {
+            const std::size_t at = random() % journal.size();
+            switch (random() % 3) {
+                case 0: journal[at] = static_cast<char>(random()); break;
+                case 1: journal.erase(at, random() % 10); break;
+                default: journal.insert(at, 1, "\"\n\r,\x1b\xff"[random() % 6]);
+            }
+            if (journal.empty()) journal = good;
+        }
+        const std::string table = HistoryTable(journal, round % 2 ? std::vector<std::string>{"bolt,m6"} : std::vector<std::string>{});
+        for (const char c : table)
+            ASSERT_FALSE((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F) << journal;
+    }
 }
 
 }  // namespace
