@@ -144,11 +144,11 @@ void CleanUpDatabase() {
         return;
     }
 
+    // The database as it was stays beside it as the backup, the purged parts with it.
+    UntilDone([] { KeepBackup(copy.target, BesideFile(copy.target, "BAK")); });
     // The copy takes the database's name in one step: at every moment either the old or
     // the new database is there under that name, so no crash can lose the parts. The
     // lock moves to the copy first, so that no second run finds the new file unlocked.
-    // The database as it was stays beside it as the backup, the purged parts with it.
-    UntilDone([] { KeepBackup(copy.target, BesideFile(copy.target, "BAK")); });
     LockReplacement(copy.fd);
     UntilDone([] { InstallReplacement(copy); });
     ReleaseReplacedLock();
