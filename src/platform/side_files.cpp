@@ -56,13 +56,19 @@ namespace {
 
 int AppendErrno(const std::string& hostPath, std::string_view header, std::string_view bytes,
                 const std::string& modelHostPath) {
+    // Never through a symbolic link: one planted in a shared directory would have the
+    // lines appended to whatever file it names.
     bool created = true;
-    int fd = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EEXIST) {
         created = false;
-        fd = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        fd = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     }
-    if (fd < 0) return errno;
+    if (fd < 0) return errno == ELOOP ? EACCES : errno;
+    if (struct stat st{}; fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+        close(fd);
+        return EACCES;
+    }
     struct stat st{};
     if (fstat(fd, &st) != 0) {
         const int error = errno;

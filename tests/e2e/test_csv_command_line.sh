@@ -100,6 +100,15 @@ expect_eq "$(e2e_records real/LINKED.DB)" 2 "parts in the linked database"
 [ -e LINKED.JNL ] && fail "a journal beside the link"
 "$BRANTOK" --history linked new-1 | grep -q 'import  NEW-1' || fail "history through the link"
 
+# ---- A journal planted as a link is not written through --------------------------------
+echo "the user's own file" >victim
+ln -s victim PLANTED.JNL
+"$BRANTOK" --import semi.csv planted >out.txt 2>err.txt
+expect_eq "$?" 2 "exit status of an import whose journal is a link"
+expect_eq "$(cat out.txt)" "added 2, changed 0" "the import stands"
+grep -qF 'PLANTED.JNL: File Access Denied' err.txt || fail "the journal's refusal: $(cat err.txt)"
+expect_eq "$(cat victim)" "the user's own file" "the link's target"
+
 # ---- A file that is not there -----------------------------------------------------------
 "$BRANTOK" --import nosuch.csv 2>err.txt && fail "import of a missing file"
 grep -qF 'nosuch.csv' err.txt || fail "no message naming the missing file"
