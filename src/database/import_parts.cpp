@@ -140,7 +140,7 @@ ImportPlan PlanImport(std::string_view csv, const std::vector<PartRecord>& store
             plan.records.push_back(after);
             ++plan.added;
         }
-        AddSaveEntries(existing ? &before : nullptr, after, true, plan.entries);
+        AddSaveEntries(existing ? &before : nullptr, after, true, !stamp.empty(), plan.entries);
     }
     return plan;
 }

@@ -22,7 +22,7 @@ bool Blank(const std::string& value) { return value.empty() || value == "0"; }
 
 }  // namespace
 
-void AddSaveEntries(const PartRecord* before, const PartRecord& after, bool importing,
+void AddSaveEntries(const PartRecord* before, const PartRecord& after, bool importing, bool stampGiven,
                     std::vector<JournalEntry>& entries) {
     const std::string part = ColumnText(after, ColumnPartNumber);
     const std::string action = importing ? "import" : before ? "change" : "add";
@@ -31,7 +31,7 @@ void AddSaveEntries(const PartRecord* before, const PartRecord& after, bool impo
     for (int column = ColumnPartNumber; column <= ColumnLastModified; ++column) {
         // The stamp changes with every save; only one given to the import is news, and
         // a deleted mark is told by the Deleted line.
-        if (column == ColumnLastModified && (!importing || wasDeleted || isDeleted)) continue;
+        if (column == ColumnLastModified && (!stampGiven || wasDeleted || isDeleted)) continue;
         const std::string now = ColumnText(after, column);
         const std::string was = before ? ColumnText(*before, column) : "";
         if (before ? now == was : Blank(now)) continue;

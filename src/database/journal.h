@@ -25,9 +25,9 @@ std::string JournalFile();
 // The lines of one save of `after`: `before` is the record as the database held it, or
 // nullptr for a new part. add or change lines for the fields that differ (the date stamp
 // is not a change of its own), then the Deleted line when the mark was set or taken
-// away. `importing` names every line import and also writes a Last Modified that was
-// given.
-void AddSaveEntries(const PartRecord* before, const PartRecord& after, bool importing,
+// away. `importing` names every line import; `stampGiven` (an import's Last Modified
+// column) writes a Last Modified line too when the stamp changed.
+void AddSaveEntries(const PartRecord* before, const PartRecord& after, bool importing, bool stampGiven,
                     std::vector<JournalEntry>& entries);
 void AddPurgeEntry(const PartRecord& removed, std::vector<JournalEntry>& entries);
 

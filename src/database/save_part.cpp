@@ -77,7 +77,7 @@ std::int16_t SavePart(std::int16_t position) {
     // The journal follows the database's commit: it never tells of a change the
     // database does not hold.
     std::vector<JournalEntry> entries;
-    AddSaveEntries(existing ? &stored : nullptr, CurrentPart, false, entries);
+    AddSaveEntries(existing ? &stored : nullptr, CurrentPart, false, false, entries);
     WriteJournalOrTell(entries);
 
     if (PartCount > 1) SortIndex(0, PartCount - 1);

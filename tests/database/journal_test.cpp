@@ -13,9 +13,10 @@ namespace {
 
 using Line = std::vector<std::string>;   // action, part, field, old, new
 
-std::vector<Line> Lines(const PartRecord* before, const PartRecord& after, bool importing = false) {
+std::vector<Line> Lines(const PartRecord* before, const PartRecord& after, bool importing = false,
+                        bool stampGiven = false) {
     std::vector<JournalEntry> entries;
-    AddSaveEntries(before, after, importing, entries);
+    AddSaveEntries(before, after, importing, stampGiven, entries);
     std::vector<Line> lines;
     for (const JournalEntry& e : entries) lines.push_back({e.action, e.part, e.field, e.oldValue, e.newValue});
     return lines;
@@ -76,8 +77,10 @@ TEST(Journal, AnImportNamesItsLinesAndTellsAStampGiven) {
     PartRecord after = before;
     after.Qty = 7;
     after.LastModified.Assign(" 2-Jan-2027");
-    EXPECT_EQ(Lines(&before, after, true), (std::vector<Line>{{"import", "BOLT-M6", "Qty", "100", "7"},
-                                                              {"import", "BOLT-M6", "Last Modified", " 1-Mar-2026", " 2-Jan-2027"}}));
+    EXPECT_EQ(Lines(&before, after, true, true), (std::vector<Line>{{"import", "BOLT-M6", "Qty", "100", "7"},
+                                                                    {"import", "BOLT-M6", "Last Modified", " 1-Mar-2026", " 2-Jan-2027"}}));
+    // Today's stamp on a row that gives none is not news.
+    EXPECT_EQ(Lines(&before, after, true, false), (std::vector<Line>{{"import", "BOLT-M6", "Qty", "100", "7"}}));
 }
 
 TEST(JournalHistory, AnAlignedTableOfTheLinesAsked) {
