@@ -54,6 +54,9 @@ assert {r[2] for r in rows} == {"import"}
 assert len({r[3] for r in rows}) == 200
 PY
 
+# Nothing left beside the databases: no copy, no lock.
+ls | grep -i '\.\(tmp\|lck\)$' && fail "left beside the database: $(ls)"
+
 # ---- A semicolon file with a byte-order mark and decimal commas -------------------------
 printf '\xef\xbb\xbfPart Number;Qty;Price;Description\r\nnew-1;5;"12,75";"semi; colon"\r\nP0001-X;1;0,5;\r\n' >semi.csv
 "$BRANTOK" --import semi.csv semi >out.txt 2>err.txt || fail "semicolon import: $(cat err.txt)"
