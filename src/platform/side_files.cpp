@@ -65,13 +65,9 @@ int AppendErrno(const std::string& hostPath, std::string_view header, std::strin
         fd = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     }
     if (fd < 0) return errno == ELOOP ? EACCES : errno;
-    if (struct stat st{}; fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
-        close(fd);
-        return EACCES;
-    }
     struct stat st{};
-    if (fstat(fd, &st) != 0) {
-        const int error = errno;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISREG(st.st_mode) ? errno : EACCES;
         close(fd);
         return error;
     }
@@ -90,10 +86,13 @@ int AppendErrno(const std::string& hostPath, std::string_view header, std::strin
             umask(mask);
             fchmod(fd, 0666 & ~mask);
         }
+    }
+    // An empty file (one whose first write failed) gets the header too.
+    if (st.st_size == 0) {
         out.append(header);
-    } else if (st.st_size > 0) {
+    } else {
         // O_APPEND writes at the end; read the last byte through a second descriptor.
-        const int reader = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+        const int reader = open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (reader >= 0) {
             if (!EndsInLineBreak(reader, st.st_size)) out += "\r\n";
             close(reader);

@@ -12,8 +12,8 @@
 std::string BesideFile(const std::string& hostPath, std::string_view extension);
 
 // Appends bytes to a file with one write and commits it to disk. A file that does not
-// exist is created with `header` written first, in the same write, and takes the owner,
-// group and mode of modelHostPath (as far as the user may set them). When the file does
+// exist is created and takes the owner, group and mode of modelHostPath (as far as the
+// user may set them); an empty one gets `header` first, in the same write. When the file does
 // not end in a line break (an earlier write that was cut short), one goes first. A
 // symbolic link or anything but a plain file in its place is refused (error 5).
 // 0 on success, else the DOS error code of the failure (101 for a full disk).

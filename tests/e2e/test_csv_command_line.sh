@@ -112,6 +112,24 @@ expect_eq "$(cat out.txt)" "added 2, changed 0" "the import stands"
 grep -qF 'PLANTED.JNL: File Access Denied' err.txt || fail "the journal's refusal: $(cat err.txt)"
 expect_eq "$(cat victim)" "the user's own file" "the link's target"
 
+# ---- A full disk when the journal is written: the import stands, exit status 2 ----------
+if command -v strace >/dev/null; then
+    printf 'Part Number\nfull-1\n' >full.csv
+    # (LeakSanitizer cannot run under ptrace.)
+    ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -P "$WORK/FULL.JNL" -e trace=write -e inject=write:error=ENOSPC \
+        "$BRANTOK" --import full.csv full >out.txt 2>err.txt
+    expect_eq "$?" 2 "exit status with the journal's disk full"
+    expect_eq "$(cat out.txt)" "added 1, changed 0" "the import on a full disk"
+    grep -qF 'FULL.JNL: Disk Write Error' err.txt || fail "the journal's failure: $(cat err.txt)"
+    expect_eq "$(e2e_records FULL.DB)" 1 "parts imported on a full disk"
+    # The next write gives the journal, left empty, its header.
+    printf 'Part Number\nfull-2\n' >full.csv
+    "$BRANTOK" --import full.csv full >/dev/null || fail "the import after the full disk"
+    expect_eq "$(head -1 FULL.JNL | tr -d '\r')" "time,user,action,part,field,old,new" "the journal's header"
+else
+    echo "strace missing: the journal's full disk is not tried"
+fi
+
 # ---- A file that is not there -----------------------------------------------------------
 "$BRANTOK" --import nosuch.csv 2>err.txt && fail "import of a missing file"
 grep -qF 'nosuch.csv' err.txt || fail "no message naming the missing file"
