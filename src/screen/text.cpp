@@ -4,6 +4,8 @@
 #include "platform/dos.h"
 #include "platform/platform.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 std::string Justify(std::string_view text, int width, char mode) {
@@ -72,10 +74,60 @@ void UpperCase(std::string& text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
 
+namespace {
+
+// True when `value` lies exactly half-way between two figures of `decimals` places. A
+// finite double is m * 2^e; with m odd, value * 10^d = m * 5^d * 2^(d + e), an odd number
+// times a power of two, which ends in exactly one half when d + e = -1 and never else.
+bool HalfWay(double value, int decimals) {
+    if (!std::isfinite(value) || value == 0.0) return false;
+    int e = 0;
+    const double m = std::frexp(std::fabs(value), &e);   // |value| = m * 2^e, 0.5 <= m < 1
+    auto odd = static_cast<std::uint64_t>(std::ldexp(m, 53));
+    e -= 53;
+    while ((odd & 1) == 0) {
+        odd >>= 1;
+        ++e;
+    }
+    return decimals + e == -1;
+}
+
+}  // namespace
+
+// Rounding, money's way: to the nearest figure of `decimals` places, and a value exactly
+// half-way between two of them away from zero (1.125 gives 1.13, -1.125 gives -1.13).
+// "Exactly" means the value as stored: 2.675 is held a hair below the half and gives
+// 2.67. The C library rounds correctly on the exact binary value but sends ties to the
+// even figure, so only a tie is settled here: it has exactly one decimal more, which
+// the C library writes out exactly (ending in 5); that 5 is dropped and one is carried
+// into the figure before it.
 std::string FormatFixed(double value, int width, int decimals) {
     char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
-    return buffer;
+    if (decimals < 0 || decimals > 60 || !HalfWay(value, decimals)) {
+        std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
+        return buffer;
+    }
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals + 1, value);
+    std::string text = buffer;
+    text.pop_back();   // the 5
+    if (decimals == 0) text.pop_back();   // the decimal point
+    std::size_t at = text.size();
+    for (;;) {
+        if (at == 0 || text[at - 1] == '-') {
+            text.insert(at, 1, '1');
+            break;
+        }
+        char& digit = text[--at];
+        if (digit == '.') continue;
+        if (digit != '9') {
+            ++digit;
+            break;
+        }
+        digit = '0';
+    }
+    if (static_cast<int>(text.size()) < width)
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
 }
 
 std::string FormatInt(long long value, int width) {

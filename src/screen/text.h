@@ -20,5 +20,6 @@ void UpperCase(std::string& text);         // a-z to A-Z, nothing else
 
 // Numbers as the screens and reports show them: right-aligned in at least width
 // characters ("  12.50" for 12.5 in 7 with 2 decimals), wider when they need more.
+// A value exactly half-way between two figures is rounded away from zero, as money is.
 std::string FormatFixed(double value, int width, int decimals);
 std::string FormatInt(long long value, int width = 0);
