@@ -41,8 +41,11 @@ void DrawStatusRow(ListState& list) {
     list.canEnd = list.canDown = list.current < list.count;
     if (list.count <= 0) {
         // The empty list: the list area is blanked first, so that the counter written
-        // next stays on the status row.
+        // next stays on the status row. There is nothing to pan either: the pan goes
+        // back to the start (CleanUp may have emptied a panned list).
         list.canPanRight = false;
+        list.panColumn = 1;
+        list.canPanLeft = false;
         DrawListFrame();
     }
     ConSetAttr(TextAttr(Black, LightGrey));

@@ -285,6 +285,22 @@ TEST_F(EditScreen, AfterCleanUpTheHighlightIsBroughtBackInsideTheList) {
     }
 }
 
+// CleanUp that empties a panned list leaves nothing to pan: no pan indicator, and Left
+// does nothing.
+TEST_F(EditScreen, CleanUpThatEmptiesAPannedListResetsThePan) {
+    OpenStartedUp(30, [](int, PartRecord& r) { r.LastModified.Assign("<D>"); });
+    console.Type({Right, Right, F3, "x", Left, F10});
+    RunEditScreen();
+    ShowPictureAtKey(2);
+    EXPECT_EQ(console.Text(47, 25, 14), "Window Pan ← →");
+    ShowPictureAtKey(4);
+    EXPECT_EQ(Counter(console), "0000:0000");
+    EXPECT_EQ(console.Text(47, 25, 14), std::string(14, ' '));
+    ShowPictureAtKey(5);
+    EXPECT_EQ(console.Text(47, 25, 14), std::string(14, ' '));
+    EXPECT_EQ(console.bells, 0);
+}
+
 TEST_F(EditScreen, AfterAddingAPartTheListIsPlacedAroundIt) {
     OpenStartedUp(100);
     console.Type({F1, "p-0500", Enter, F3, F10, F10});
