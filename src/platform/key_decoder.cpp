@@ -74,13 +74,18 @@ void EmitScan(std::uint8_t scan, std::string& out) {
 constexpr std::uint8_t LetterScans[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                           49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
-// Alt with a letter or a digit; the other Alt combinations give no key on the PC.
+// Esc followed by a key within the Esc delay (what most terminals send for Alt with
+// that key): with a letter it is Alt with the letter; with a digit it is a function
+// key, 1..9 for F1..F9 and 0 for F10, for keyboards and terminals that do not pass the
+// F-keys on. The other Alt combinations give no key on the PC.
 void EmitAltChar(std::uint8_t c, std::string& out) {
     if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
     if (c >= 'A' && c <= 'Z') {
         EmitScan(LetterScans[c - 'A'], out);
-    } else if (c >= '1' && c <= '8') {
-        EmitScan(static_cast<std::uint8_t>(120 + (c - '1')), out);   // Alt-9, Alt-0: above 127
+    } else if (c >= '1' && c <= '9') {
+        EmitKey(Fkey(c - '0'), 0, out);
+    } else if (c == '0') {
+        EmitKey(TermKey::F10, 0, out);
     }
 }
 
@@ -194,6 +199,13 @@ void FinishCsi(KeyDecoder& d, char final, std::string& out) {
         default:
             break;
     }
+    // The SCO console's F1..F3 and F8..F12, CSI M .. CSI X without parameters. Its F4..F7
+    // (CSI P .. CSI S) are the xterm family's F1..F4 with their modifiers left out, and
+    // are read as those.
+    if (p.count == 0 && final >= 'M' && final <= 'X' && (final <= 'O' || final >= 'T')) {
+        EmitKey(final <= 'O' ? Fkey(final - 'M' + 1) : Fkey(final - 'T' + 8), mods, out);
+        return;
+    }
     // CSI 1 ; m X, or the older CSI m X.
     if (p.count >= 2) {
         if (p.value[0] > 1) return;
@@ -224,8 +236,15 @@ void FinishSs3(KeyDecoder& d, char final, std::string& out) {
         out += "*+,-./0123456789"[final - 'j'];
         return;
     }
-    if (final == 'X') {
+    // Keypad = in application mode, which only a program that asked for that mode gets;
+    // otherwise it is PuTTY's F9 (below).
+    if (final == 'X' && d.keypadApplication) {
         out += '=';
+        return;
+    }
+    // PuTTY's VT100+ keyboard: F5..F10 as SS3 T .. SS3 Y (F1..F4 as SS3 P .. S).
+    if (final >= 'T' && final <= 'Y') {
+        EmitKey(Fkey(final - 'T' + 5), mods, out);
         return;
     }
     EmitKey(LetterKey(final), mods, out);

@@ -8,6 +8,8 @@
 // recognised. It knows the forms the xterm family (VTE, Konsole, tmux), the Linux
 // console, rxvt and PuTTY send, with xterm's modifier parameters. Sequences it does not
 // know are consumed whole and dropped; a torn one is dropped when the next key begins.
+// Esc followed by a digit is a function key (1..9: F1..F9, 0: F10), the way to type
+// them where the F-keys do not reach the program.
 //
 // Pure: no terminal, no clock. The caller decides when "nothing followed an Esc".
 
@@ -33,6 +35,8 @@ struct KeyDecoder {
     char32_t codePoint = 0;      // UTF-8 sequence under way
     std::uint8_t utf8Left = 0;
     char32_t utf8Min = 0;        // smallest code point its length may encode
+    bool keypadApplication = false;   // the program has put the keypad in application
+                                      // mode (it never does): SS3 X is keypad =, not F9
 };
 
 // Feeds one byte from the terminal; appends the PC key bytes of a finished key to `out`.

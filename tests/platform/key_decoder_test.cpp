@@ -134,14 +134,63 @@ TEST(KeyDecoder, AltLettersAndDigitsFollowThePcScanCodes) {
         {"Alt-X", "\x1Bx", Pc(45)},
         {"Alt-M", "\x1Bm", Pc(50)},
         {"Alt-Shift-X", "\x1BX", Pc(45)},
-        {"Alt-1", "\x1B" "1", Pc(120)},
-        {"Alt-8", "\x1B" "8", Pc(127)},
-        {"Alt-9: above 127", "\x1B" "9", ""},
-        {"Alt-0: above 127", "\x1B" "0", ""},
         {"Alt with punctuation", "\x1B.", ""},
         {"Alt with a non-ASCII letter", "\x1B\xC3\xA9", ""},
         {"Alt-O after a pause", "\x1BO", Pc(24)},
     });
+}
+
+// Esc then a digit within the Esc delay (Alt with the digit on most terminals) is a
+// function key: 1..9 for F1..F9, 0 for F10.
+TEST(KeyDecoder, EscWithADigitIsAFunctionKey) {
+    std::vector<Case> cases;
+    for (int n = 1; n <= 10; ++n)
+        cases.push_back({"Esc digit", std::string("\x1B") + static_cast<char>('0' + n % 10), Pc(58 + n)});
+    cases.push_back({"Esc Esc 1: Esc, then F1", "\x1B\x1B" "1", "\x1B" + Pc(59)});
+    cases.push_back({"Esc 1 2: F1, then the character 2", "\x1B" "12", Pc(59) + "2"});
+    cases.push_back({"1 alone is a character", "1", "1"});
+    ExpectAll(cases);
+
+    // After the delay, the Esc is a key of its own and the digit a character.
+    KeyDecoder d;
+    std::string out;
+    DecodeKeyByte(d, 0x1B, out);
+    KeyDecoderTimeout(d, out);
+    DecodeKeyByte(d, '1', out);
+    EXPECT_EQ(out, "\x1B" "1");
+}
+
+// PuTTY's VT100+ F5..F10 and the SCO console's function keys, where they do not stand
+// for a key already read otherwise.
+TEST(KeyDecoder, PuttyAndScoFunctionKeys) {
+    ExpectAll({
+        {"PuTTY F5", "\x1BOT", Pc(63)},
+        {"PuTTY F6", "\x1BOU", Pc(64)},
+        {"PuTTY F7", "\x1BOV", Pc(65)},
+        {"PuTTY F8", "\x1BOW", Pc(66)},
+        {"PuTTY F9", "\x1BOX", Pc(67)},
+        {"PuTTY F10", "\x1BOY", Pc(68)},
+        {"PuTTY F1", "\x1BOP", Pc(59)},
+        {"PuTTY Alt-F10", "\x1B\x1BOY", Pc(113)},
+        {"SCO F1", "\x1B[M", Pc(59)},
+        {"SCO F2", "\x1B[N", Pc(60)},
+        {"SCO F3", "\x1B[O", Pc(61)},
+        {"SCO F8", "\x1B[T", Pc(66)},
+        {"SCO F9", "\x1B[U", Pc(67)},
+        {"SCO F10", "\x1B[V", Pc(68)},
+        {"SCO F11: no PC key", "\x1B[W", ""},
+        {"SCO F12: no PC key", "\x1B[X", ""},
+        {"CSI P stays the xterm family's F1", "\x1B[P", Pc(59)},
+        {"CSI S stays the xterm family's F4", "\x1B[S", Pc(62)},
+        {"a parameter: not SCO", "\x1B[2T", ""},
+        {"keypad digits still read", "\x1BOq", "1"},
+    });
+    // With the keypad in application mode (never asked for by the program), SS3 X is =.
+    KeyDecoder d;
+    d.keypadApplication = true;
+    std::string out;
+    for (char c : std::string("\x1BOX")) DecodeKeyByte(d, static_cast<std::uint8_t>(c), out);
+    EXPECT_EQ(out, "=");
 }
 
 TEST(KeyDecoder, OrdinaryAndControlKeys) {
