@@ -49,9 +49,102 @@ void AppendRgb(std::string& out, unsigned selector, int pcColour) {
     AppendNumber(out, rgb & 0xFF);
 }
 
+// The 256-colour palette's fixed colours: the 6 x 6 x 6 cube from 16 and the grey ramp
+// from 232.
+constexpr int CubeLevels[6] = {0, 95, 135, 175, 215, 255};
+
+constexpr std::uint32_t Colour256(int index) {
+    if (index >= 232) {
+        const auto grey = static_cast<std::uint32_t>(8 + 10 * (index - 232));
+        return grey << 16 | grey << 8 | grey;
+    }
+    const int i = index - 16;
+    return static_cast<std::uint32_t>(CubeLevels[i / 36] << 16 | CubeLevels[i / 6 % 6] << 8 | CubeLevels[i % 6]);
+}
+
+constexpr int Distance2(std::uint32_t a, std::uint32_t b) {
+    int sum = 0;
+    for (int shift : {16, 8, 0}) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        sum += d * d;
+    }
+    return sum;
+}
+
+struct NearestTable {
+    std::uint8_t index[16];
+};
+
+constexpr NearestTable FindNearest() {
+    NearestTable table{};
+    for (int c = 0; c < 16; ++c) {
+        int best = 16;
+        for (int i = 17; i < 256; ++i)
+            if (Distance2(Colour256(i), VgaPalette[c]) < Distance2(Colour256(best), VgaPalette[c])) best = i;
+        table.index[c] = static_cast<std::uint8_t>(best);
+    }
+    return table;
+}
+
+constexpr NearestTable Nearest = FindNearest();
+
+void AppendIndexed(std::string& out, unsigned selector, int pcColour) {
+    AppendNumber(out, selector);
+    out += ";5;";
+    AppendNumber(out, static_cast<unsigned>(Nearest256(pcColour)));
+}
+
+// Perceived brightness of a PC colour as the VGA palette draws it (0..255000).
+int Brightness(int pcColour) {
+    const std::uint32_t rgb = VgaPalette[pcColour & 15];
+    return 299 * static_cast<int>(rgb >> 16) + 587 * static_cast<int>((rgb >> 8) & 0xFF) +
+           114 * static_cast<int>(rgb & 0xFF);
+}
+
+// Attributes only, between two stand-in attributes of MonoAttr: what is turned off
+// goes with a reset (SGR 0, which every terminal knows), what is turned on is added.
+void AppendMonoSgr(std::string& out, int from, std::uint8_t to, const PaintStyle& style) {
+    auto looks = [&style](int attr) {
+        int on = 0;
+        if ((attr & 0x70) != 0 && style.highlight != 0) on |= 1;
+        if ((attr & 0x08) != 0) on |= 2;
+        if ((attr & 0x80) != 0) on |= 4;
+        return on;
+    };
+    const int want = looks(to);
+    const int had = from < 0 ? -1 : looks(from);
+    if (want == had) return;
+    out += "\x1B[";
+    bool first = true;
+    int add = want;
+    if (had < 0 || (had & ~want) != 0) {
+        out += '0';
+        first = false;
+    } else {
+        add = want & ~had;
+    }
+    if (add & 1) {
+        Separate(out, first);
+        AppendNumber(out, style.highlight);
+    }
+    if (add & 2) {
+        Separate(out, first);
+        out += '1';
+    }
+    if (add & 4) {
+        Separate(out, first);
+        out += '5';
+    }
+    out += 'm';
+}
+
 void AppendForeground(std::string& out, int from, int fg, const PaintStyle& style) {
     if (style.trueColour) {
         AppendRgb(out, 38, fg);
+        return;
+    }
+    if (style.palette256) {
+        AppendIndexed(out, 38, fg);
         return;
     }
     // The Linux console makes 90..97 bright by setting its intensity, which 30..37 do
@@ -63,6 +156,8 @@ void AppendForeground(std::string& out, int from, int fg, const PaintStyle& styl
 void AppendBackground(std::string& out, int bg, const PaintStyle& style) {
     if (style.trueColour)
         AppendRgb(out, 48, bg);
+    else if (style.palette256)
+        AppendIndexed(out, 48, bg);
     else
         AppendNumber(out, static_cast<unsigned>(40 + AnsiColour(bg)));
 }
@@ -92,8 +187,22 @@ int AnsiColour(int pcColour) {
 
 std::uint32_t VgaColour(int pcColour) { return VgaPalette[pcColour & 15]; }
 
+int Nearest256(int pcColour) { return Nearest.index[pcColour & 15]; }
+
+std::uint8_t MonoAttr(std::uint8_t attr, const PaintStyle& style) {
+    const int fg = attr & 0x0F, bg = (attr >> 4) & 7;
+    // Cyan's brightness and above: cyan and light grey.
+    std::uint8_t look = Brightness(bg) >= Brightness(3) ? 0x70 : 0x07;
+    if (style.bold && fg >= 8) look |= 0x08;
+    return static_cast<std::uint8_t>(look | (attr & 0x80));
+}
+
 void AppendSgr(std::string& out, int from, std::uint8_t to, const PaintStyle& style) {
     if (from == to) return;
+    if (style.noColour) {
+        AppendMonoSgr(out, from, to, style);
+        return;
+    }
     const int fg = to & 0x0F, bg = (to >> 4) & 7;
     const bool blink = (to & 0x80) != 0;
     out += "\x1B[";

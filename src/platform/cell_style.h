@@ -5,12 +5,35 @@
 #include <cstdint>
 #include <string>
 
-// What the terminal can show, found once at start.
+// What the terminal can show, found once at start (see platform/colour_choice.h). The
+// PC's colours go out in one of four ways: as the 16 ANSI colours (the terminal's own
+// palette, which its theme may set to anything), as the nearest of the fixed colours
+// 16..255 of a 256-colour terminal, as exact RGB, or, on a terminal without colour, as
+// the attributes it has (reverse video, bold, blink), so that what colour marks is
+// still seen.
 struct PaintStyle {
     bool utf8 = true;           // the locale's character set is UTF-8
-    bool trueColour = false;    // COLORTERM says 24-bit colour: use the exact VGA palette
+    bool trueColour = false;    // direct colour: the exact VGA palette as RGB
+    bool palette256 = false;    // 256 colours: the nearest fixed colours (unless trueColour)
+    bool noColour = false;      // no colour at all: attributes only (before the others)
+    std::uint8_t highlight = 7; // without colour, the SGR that marks: 7 reverse, 1 bold,
+                                // 4 underline; 0 when the terminal has none of them
+    bool bold = true;           // without colour, bright foregrounds shown bold
     bool linuxConsole = false;  // the Linux virtual console: its own cursor sequences
 };
+
+// Without colour every attribute is shown as one of a few looks, written as a stand-in
+// attribute that AppendSgr sends as attributes: normal 0x07, marked 0x70, bold adds 8,
+// blink keeps 0x80. An attribute is marked when its background is light (cyan or light
+// grey) and only then, so that a blank looks as its background does, and every bar
+// differs from what it lies on: the list's light grey rows are marked and their green
+// or magenta bar is not; the form's blue is not and its cyan field bar is; the menus'
+// grey is marked and their green bar is not.
+std::uint8_t MonoAttr(std::uint8_t attr, const PaintStyle& style);
+
+// The colour of 16..255 nearest (by distance in RGB) to PC colour 0..15 as the VGA
+// palette draws it.
+int Nearest256(int pcColour);
 
 // Appends what shows the code page 437 character `c`: its Unicode glyph in UTF-8, or a
 // printable ASCII stand-in when the terminal does not take UTF-8. Never a control byte.

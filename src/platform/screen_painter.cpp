@@ -303,8 +303,18 @@ void ForgetShownScreen(ShownScreen& shown) {
     shown.cursor = ShownCursor{};
 }
 
-void PaintScreen(ShownScreen& shown, const ScreenPicture& picture, const PaintStyle& style,
+void PaintScreen(ShownScreen& shown, const ScreenPicture& wanted, const PaintStyle& style,
                  std::string& out) {
+    // Without colour the picture is painted in the stand-in attributes of its looks, so
+    // that cells which look alike are alike to the painter too.
+    std::uint16_t mono[ScreenCells];
+    ScreenPicture picture = wanted;
+    if (style.noColour) {
+        for (int i = 0; i < ScreenCells; ++i)
+            mono[i] = static_cast<std::uint16_t>(MonoAttr(AttrOf(wanted.cells[i]), style) << 8 |
+                                                 CharOf(wanted.cells[i]));
+        picture.cells = mono;
+    }
     const bool whole = !shown.known;
     if (whole) {
         // The terminal's own colours for what lies outside the 80 x 25 screen.

@@ -1,10 +1,12 @@
 #include "platform/terminal.h"
 
 #include "platform/cell_style.h"
+#include "platform/colour_choice.h"
 #include "platform/console.h"
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
 #include "platform/screen_painter.h"
+#include "platform/term_caps.h"
 #include "platform/tty.h"
 
 #include <algorithm>
@@ -74,18 +76,22 @@ bool LocaleIsUtf8() {
     return utf8;
 }
 
-bool EnvIs(const char* name, const char* value) {
-    const char* v = std::getenv(name);
-    return v != nullptr && std::strcmp(v, value) == 0;
-}
-
-PaintStyle FindStyle() {
+PaintStyle FindStyle(const TermCaps& caps) {
     PaintStyle style;
     style.utf8 = LocaleIsUtf8();
-    style.trueColour = EnvIs("COLORTERM", "truecolor") || EnvIs("COLORTERM", "24bit");
     const char* termName = std::getenv("TERM");
     style.linuxConsole =
         TtyIsLinuxConsole() || (termName != nullptr && std::strncmp(termName, "linux", 5) == 0);
+    ColourSettings settings;
+    settings.brantokColors = std::getenv("BRANTOK_COLORS");
+    settings.noColor = std::getenv("NO_COLOR");
+    settings.colorTerm = std::getenv("COLORTERM");
+    // An xterm says which it is; a program inside screen or tmux inherits the variable
+    // from the xterm outside, which is not the terminal it writes to.
+    if (termName != nullptr && std::strncmp(termName, "xterm", 5) == 0)
+        settings.xtermVersion = std::getenv("XTERM_VERSION");
+    settings.linuxConsole = style.linuxConsole;
+    ChooseColours(caps, settings, style);
     return style;
 }
 
@@ -249,9 +255,14 @@ bool StartTerminal(std::string& error) {
         error = "brantok: standard input and output must be a terminal";
         return false;
     }
+    // A terminal that cannot place the cursor is refused before anything is written.
+    const char* termName = std::getenv("TERM");
+    const TermCaps caps = ReadTermCaps(termName != nullptr ? termName : "");
+    error = TermRefusal(termName, caps);
+    if (!error.empty()) return false;
     if (!TtyOpen(error)) return false;
     term = TerminalState{};
-    term.style = FindStyle();
+    term.style = FindStyle(caps);
     term.escDelayMs = EscDelayMs(std::getenv("ESCDELAY"));
     if (!TtyRaw(error)) {
         TtyClose();   // nothing has been written yet: the terminal is as it was
