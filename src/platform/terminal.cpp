@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include <langinfo.h>
 #include <poll.h>
@@ -110,7 +111,11 @@ void Present() {
         if (term.noticeCols != term.cols || term.noticeRows != term.rows) {
             term.noticeCols = term.cols;
             term.noticeRows = term.rows;
-            TtyWrite("\x1B[0m\x1B[H\x1B[2J" + TooSmallNotice(term.cols, term.rows));
+            std::string notice = "\x1B[0m\x1B[H\x1B[2J";
+            const std::vector<std::string> lines = TooSmallNotice(term.cols, term.rows);
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                notice += "\x1B[" + std::to_string(i + 1) + "H" + lines[i];
+            TtyWrite(notice);
             ForgetShownScreen(term.shown);
         }
         return;
@@ -169,7 +174,22 @@ bool EscapeTimedOut() {
     return KeyDecoderPending(term.decoder) && NowMs() - term.lastByteMs >= HoldLimitMs();
 }
 
-bool KeysWaiting() { return term.keyPos < term.keys.size(); }
+void Bell();
+
+// While the too-small notice hides the screen no key may act: what was typed is
+// dropped with a bell, and the screen comes back whole, as it is, once the terminal is
+// big enough. (Keys kept until then would act on a screen the user never saw.)
+void DropKeysWhileTooSmall() {
+    if (term.keyPos >= term.keys.size() || !TooSmall()) return;
+    term.keys.clear();
+    term.keyPos = 0;
+    Bell();
+}
+
+bool KeysWaiting() {
+    DropKeysWhileTooSmall();
+    return term.keyPos < term.keys.size();
+}
 
 std::uint8_t TakeKey() {
     const auto b = static_cast<std::uint8_t>(term.keys[term.keyPos++]);
@@ -241,12 +261,30 @@ std::string TerminalRestoreBytes(bool linuxConsole) {
            "\x1B[?7h\x1B[?1049l";
 }
 
-std::string TooSmallNotice(int cols, int rows) {
-    std::string text = "The terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
-                       "; brantok needs at least 80 x 25.";
-    if (cols < 1) cols = 1;
-    if (static_cast<int>(text.size()) > cols) text.resize(static_cast<std::size_t>(cols));
-    return text;
+std::vector<std::string> TooSmallNotice(int cols, int rows) {
+    // The words, each kept whole; the command is one of them.
+    const std::vector<std::string> words = {
+        "The", "terminal", "is", std::to_string(cols) + " x " + std::to_string(rows) + ";",
+        "brantok", "needs", "at", "least", "80 x 25.", "Make", "the", "window", "larger",
+        "(for", "example:", "resize -s 25 80,", "or", "the", "terminal's", "own", "settings).",
+        "Keys", "do", "nothing", "until", "then."};
+    const auto width = static_cast<std::size_t>(std::max(cols, 1));
+    std::vector<std::string> lines(1);
+    for (const std::string& word : words) {
+        std::string& line = lines.back();
+        if (line.empty()) {
+            line = word;
+        } else if (line.size() + 1 + word.size() <= width) {
+            line += ' ' + word;
+        } else {
+            lines.push_back(word);
+        }
+    }
+    // Narrower than a word (below 20 columns): each line is cut to the width.
+    for (std::string& line : lines)
+        if (line.size() > width) line.resize(width);
+    if (rows >= 1 && lines.size() > static_cast<std::size_t>(rows)) lines.resize(static_cast<std::size_t>(rows));
+    return lines;
 }
 
 bool StartTerminal(std::string& error) {

@@ -9,6 +9,7 @@
 // platform/tty.h (the device, raw mode, signals).
 
 #include <string>
+#include <vector>
 
 // Checks that standard input and output are a terminal, opens /dev/tty, enters raw mode
 // and the alternate screen, installs the signal handlers and fills Platform (see
@@ -30,8 +31,10 @@ std::string TerminalSetupBytes();
 // What gives the terminal back: colours, a visible cursor of the terminal's own shape,
 // automatic wrap, the user's screen.
 std::string TerminalRestoreBytes(bool linuxConsole);
-// The one-line notice shown while the terminal is smaller than 80 x 25, cut to its width.
-std::string TooSmallNotice(int cols, int rows);
+// The notice shown while the terminal is smaller than 80 x 25: what size it is, what
+// is needed and how to get it, in whole words wrapped to its width (from 20 columns;
+// narrower, each line is cut), as many lines as it has rows.
+std::vector<std::string> TooSmallNotice(int cols, int rows);
 
 // Stops the terminal if it runs and forgets its state. For tests.
 void ResetTerminalForTest();

@@ -45,10 +45,12 @@ fail() {
 
 # Starts a plain shell in an 80 x 25 pane; the program is then run from it with e2e_run.
 # (No history file: the shell, ended by the clean-up, would write one into $WORK as it goes.)
+# Colours are sent as the 16 ANSI colours, which the tests that read colours compare;
+# E2E_ENV may set BRANTOK_COLORS otherwise.
 e2e_shell() {
     local cols="${1:-80}" rows="${2:-25}"
     t -f /dev/null new-session -d -s e2e -x "$cols" -y "$rows" -c "$WORK" \
-        "env -i HOME=\"$WORK\" HISTFILE= PATH=\"$PATH\" TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 ${E2E_ENV:-} bash --norc --noprofile"
+        "env -i HOME=\"$WORK\" HISTFILE= PATH=\"$PATH\" TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 BRANTOK_COLORS=ansi ${E2E_ENV:-} bash --norc --noprofile"
     t set-option -g status off >/dev/null
     t set-option -g default-terminal xterm-256color >/dev/null
     t set-option -s escape-time 0 >/dev/null

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -92,6 +93,7 @@ struct Pty {
             ::ioctl(tty, TIOCSCTTY, 0);
             ::dup2(tty, 0);
             ::dup2(tty, 1);
+            ::setenv("TERM", "xterm-256color", 1);   // whatever the tests run under
             body();
             ::_exit(0);
         }
@@ -347,13 +349,45 @@ TEST(TerminalOnPty, TooSmallShowsANoticeAndResizingRepaints) {
     EXPECT_NE(pty.output.find("\x1B[2J", mark), std::string::npos);
     mark = pty.output.size();
     pty.SetSize(30, 10);
-    ASSERT_TRUE(pty.WaitOutput("The terminal is 30 x 10; brant", mark));
-    EXPECT_EQ(pty.output.find("brantok", mark), std::string::npos) << "the notice is cut to the width";
-    // Keys still reach the program while the notice is up.
+    ASSERT_TRUE(pty.WaitOutput("The terminal is 30 x 10;", mark));
+    ASSERT_TRUE(pty.WaitOutput("resize -s 25 80,", mark)) << "the notice says how to get the size";
+    // No key acts while the notice is up: it is dropped with a bell.
+    mark = pty.output.size();
+    pty.Type("y");
+    ASSERT_TRUE(pty.WaitOutput("\a", mark));
+    pty.SetSize(80, 25);
+    ASSERT_TRUE(pty.WaitOutput("Hello", mark));
     pty.Type("x");
     EXPECT_TRUE(pty.WaitReport("key 120"));
     EXPECT_TRUE(WIFEXITED(pty.Wait()));
+    EXPECT_EQ(pty.reports.find("key 121"), std::string::npos) << "the key typed while too small acted";
     EXPECT_TRUE(pty.ModesAsFound());
+}
+
+TEST(TerminalOnPty, TheNoticeFitsInWholeWords) {
+    const std::string whole =
+        "The terminal is 40 x 24; brantok needs at least 80 x 25. Make the window larger (for "
+        "example: resize -s 25 80, or the terminal's own settings). Keys do nothing until then.";
+    for (int cols = 20; cols <= 120; ++cols) {
+        const std::vector<std::string> lines = TooSmallNotice(cols, 24);
+        std::string joined;
+        for (const std::string& line : lines) {
+            EXPECT_LE(static_cast<int>(line.size()), cols) << line;
+            EXPECT_NE(line.front(), ' ');
+            joined += (joined.empty() ? "" : " ") + line;
+        }
+        EXPECT_EQ(joined.substr(0, 16), "The terminal is ") << cols;
+        EXPECT_NE(joined.find("; brantok needs at least 80 x 25. Make the window larger (for example: "
+                              "resize -s 25 80, or the terminal's own settings). Keys do nothing until then."),
+                  std::string::npos)
+            << cols;
+    }
+    std::string at40;
+    for (const std::string& line : TooSmallNotice(40, 24)) at40 += (at40.empty() ? "" : " ") + line;
+    EXPECT_EQ(at40, whole);
+    // As many lines as there are rows; below 20 columns each line is cut.
+    EXPECT_EQ(TooSmallNotice(20, 2).size(), 2u);
+    for (const std::string& line : TooSmallNotice(10, 24)) EXPECT_LE(line.size(), 10u);
 }
 
 TEST(TerminalOnPty, WithoutATerminalNothingIsTouched) {
@@ -369,6 +403,30 @@ TEST(TerminalOnPty, WithoutATerminalNothingIsTouched) {
     EXPECT_EQ(pty.reports, "refused brantok: standard input and output must be a terminal\n");
     EXPECT_EQ(pty.output, "");
     EXPECT_TRUE(pty.ModesAsFound());
+}
+
+// The TERM the child of DumbOrUnnamedTerminalsAreRefusedUntouched runs under (null: unset).
+const char* childTerm = nullptr;
+
+void StartUnder() {
+    if (childTerm == nullptr)
+        ::unsetenv("TERM");
+    else
+        ::setenv("TERM", childTerm, 1);
+    std::string error;
+    Report(StartTerminal(error) ? "started" : "refused " + error);
+}
+
+// A terminal that cannot place the cursor, or none named: refused, nothing written.
+TEST(TerminalOnPty, DumbOrUnnamedTerminalsAreRefusedUntouched) {
+    for (const char* term : {"dumb", "", static_cast<const char*>(nullptr)}) {
+        childTerm = term;
+        Pty pty(StartUnder);
+        EXPECT_TRUE(WIFEXITED(pty.Wait()));
+        EXPECT_EQ(pty.reports.rfind("refused brantok: ", 0), 0u) << pty.reports;
+        EXPECT_EQ(pty.output, "") << (term ? term : "unset");
+        EXPECT_TRUE(pty.ModesAsFound());
+    }
 }
 
 }  // namespace
