@@ -2,7 +2,7 @@
 // half-way between two cents rounded away from zero, judged on the exact stored value.
 // The expected figures come from the stored bytes by integer arithmetic alone.
 
-#include "browse/list_view.h"
+#include "list/list_view.h"
 #include "editor/form_layout.h"
 #include "reports/print_layout.h"
 #include "report_fixture.h"
