@@ -132,7 +132,8 @@ void UseBenchPlatform() {
 
 // ---- The database ----
 
-void OpenBenchDatabase(bool trueColour) {
+// The way of colour: 0 the 16 colours, 1 24-bit colour, 2 the 256 colours, 3 none.
+void OpenBenchDatabase(std::int64_t way) {
     const auto dir = std::filesystem::temp_directory_path() / "brantok-browse-bench";
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "PARTFILE.DB").string();
@@ -147,7 +148,9 @@ void OpenBenchDatabase(bool trueColour) {
     LoadIndex(false);
     if (PartCount != bench::StockParts) std::abort();
     Style = PaintStyle{};
-    Style.trueColour = trueColour;
+    Style.trueColour = way == 1;
+    Style.palette256 = way == 2;
+    Style.noColour = way == 3;
     ForgetShownScreen(Shown);
 }
 
@@ -182,7 +185,7 @@ double Median(std::vector<long> values) {
 }
 
 void BM_Key(benchmark::State& state, KeyCase c) {
-    OpenBenchDatabase(state.range(0) != 0);
+    OpenBenchDatabase(state.range(0));
     Costs = KeyCosts{};
     InCounted = false;
     for (auto _ : state) RunScript(c);
@@ -196,11 +199,11 @@ void BM_Key(benchmark::State& state, KeyCase c) {
     CloseDatabaseFile();
 }
 
-// Each key with 16 colours and with 24-bit colour. PgDn from the first page turns 150
+// Each key with 16 colours, 24-bit colour, 256 colours and none. PgDn from the first page turns 150
 // pages before the last one; Down walks 1000 rows, turning the page every 18; Right
 // pans three steps to the end.
 #define KEY_BENCHMARK(name, ...) \
-    BENCHMARK_CAPTURE(BM_Key, name, KeyCase{__VA_ARGS__})->ArgName("truecolour")->Arg(0)->Arg(1)
+    BENCHMARK_CAPTURE(BM_Key, name, KeyCase{__VA_ARGS__})->ArgName("colours")->Arg(0)->Arg(1)->Arg(2)->Arg(3)
 KEY_BENCHMARK(PgDn, KeyPgDn, {KeyHome}, 150, 8);
 KEY_BENCHMARK(PgUp, KeyPgUp, {KeyEnd}, 150, 8);
 KEY_BENCHMARK(Down, KeyDown, {KeyHome}, 1000, 2);
@@ -215,7 +218,7 @@ KEY_BENCHMARK(CtrlLeft, KeyCtrlLeft, {KeyCtrlRight}, 1, 500);
 // The Description search over every part (one in five is a spring: 600 matches), the
 // Sub-List shown and left with Enter.
 void BM_DescriptionSearch(benchmark::State& state) {
-    OpenBenchDatabase(false);
+    OpenBenchDatabase(0);
     for (auto _ : state) {
         Script.clear();
         NextByte = 0;

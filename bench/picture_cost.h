@@ -79,7 +79,7 @@ inline PictureCost LeastCost(const std::uint16_t* before, const std::uint16_t* a
         bgNeeded[(a >> 4) & 7] = false;
     }
     for (bool bg : bgNeeded) attributes += bg ? 1 : 0;
-    if (attributes > 1) cost.colours = (attributes - 1) * (style.trueColour ? 13 : 5);
+    if (attributes > 1) cost.colours = (attributes - 1) * (style.trueColour ? 13 : style.palette256 ? 9 : 5);
     return cost;
 }
 

@@ -73,9 +73,13 @@ void Check(benchmark::State& state, std::size_t bytes, std::size_t limit) {
         state.SkipWithError(("wrote " + std::to_string(bytes) + " bytes, goal " + std::to_string(limit)).c_str());
 }
 
-PaintStyle Style(bool trueColour) {
+// The way of colour of a benchmark's argument: 0 the 16 colours, 1 24-bit colour, 2 the
+// 256 colours, 3 no colour (attributes only).
+PaintStyle Style(std::int64_t way) {
     PaintStyle style;
-    style.trueColour = trueColour;
+    style.trueColour = way == 1;
+    style.palette256 = way == 2;
+    style.noColour = way == 3;
     return style;
 }
 
@@ -96,7 +100,7 @@ void BM_PresentUnchanged(benchmark::State& state) {
 BENCHMARK(BM_PresentUnchanged);
 
 void BM_PresentBarMove(benchmark::State& state) {
-    const PaintStyle style = Style(state.range(0) != 0);
+    const PaintStyle style = Style(state.range(0));
     DrawListScreen();
     ShownScreen shown;
     std::string out;
@@ -129,10 +133,10 @@ void BM_PresentBarMove(benchmark::State& state) {
     state.counters["least"] = static_cast<double>(least);
     Check(state, worst, 256);
 }
-BENCHMARK(BM_PresentBarMove)->Arg(0)->Arg(1)->ArgName("truecolour");
+BENCHMARK(BM_PresentBarMove)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->ArgName("colours");
 
 void BM_PresentFullRepaint(benchmark::State& state) {
-    const PaintStyle style = Style(state.range(0) != 0);
+    const PaintStyle style = Style(state.range(0));
     DrawBusyScreen();
     ShownScreen shown;
     std::string out;
@@ -144,12 +148,12 @@ void BM_PresentFullRepaint(benchmark::State& state) {
     }
     Check(state, out.size(), 16 * 1024);
 }
-BENCHMARK(BM_PresentFullRepaint)->Arg(0)->Arg(1)->ArgName("truecolour");
+BENCHMARK(BM_PresentFullRepaint)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->ArgName("colours");
 
 // Not a goal, for the record: every cell a box glyph in a colour of its own, the most
 // a picture can take.
 void BM_PresentWorstCase(benchmark::State& state) {
-    const PaintStyle style = Style(state.range(0) != 0);
+    const PaintStyle style = Style(state.range(0));
     for (int i = 0; i < ScreenCells; ++i)
         ScreenBuffer[i] = static_cast<std::uint16_t>(((i * 37 + i / 80) % 128) << 8 | (0xB3 + i % 40));
     ShownScreen shown;
@@ -162,6 +166,6 @@ void BM_PresentWorstCase(benchmark::State& state) {
     }
     state.counters["bytes"] = static_cast<double>(out.size());
 }
-BENCHMARK(BM_PresentWorstCase)->Arg(0)->Arg(1)->ArgName("truecolour");
+BENCHMARK(BM_PresentWorstCase)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->ArgName("colours");
 
 }  // namespace

@@ -111,10 +111,10 @@ void PaintRow(ShownScreen& shown, const std::uint16_t* row, const std::uint16_t*
 // ---- Painting colour by colour ----
 //
 // With 24-bit colour an SGR spells out its colours in RGB (up to 21 bytes for one
-// colour, where a cursor move on the same row takes 4 or 5), so a row whose colours
-// alternate is cheaper written colour by colour: every run in the colour in force, then
+// colour, where a cursor move on the same row takes 4 or 5), and with 256 colours as an
+// index (up to 10), so a row whose colours alternate is cheaper written colour by colour: every run in the colour in force, then
 // the next colour, and so on. PaintScreen builds such a picture both ways and sends the
-// shorter. The 16-colour SGRs are no shorter stand-ins: they show the terminal's own
+// shorter. The 16-colour SGRs are no stand-ins for either: they show the terminal's own
 // palette, which its theme may set to anything.
 
 // A run of changed cells on one row that can be written under one attribute.
@@ -338,7 +338,7 @@ void PaintScreen(ShownScreen& shown, const ScreenPicture& wanted, const PaintSty
     // and take a good part of the picture (an eighth at least), since only they can be
     // saved.
     const std::size_t bytes = out.size() - from;
-    if (style.trueColour && bytes > 32 && SgrBytes(out, from) * 8 >= bytes) {
+    if ((style.trueColour || style.palette256) && bytes > 32 && SgrBytes(out, from) * 8 >= bytes) {
         const ShownState inOrder = StateOf(shown);
         SetState(shown, start);
         PieceList list;

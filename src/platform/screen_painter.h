@@ -6,8 +6,8 @@
 // starts (CSI y;x H, or CSI x G on the same row; a short unchanged gap inside a run is
 // rewritten when that is cheaper than a move), the colours are changed only when the
 // attribute changes (one SGR with just what changed), nothing is erased, and the cursor
-// is placed and shaped last. With 24-bit colour, where a colour change is long, the
-// picture may instead be written colour by colour (every changed run in one colour, then
+// is placed and shaped last. With 24-bit or 256 colours, where a colour change is long,
+// the picture may instead be written colour by colour (every changed run in one colour, then
 // the next), whichever takes fewer bytes. Pure: the bytes go into a string, the caller
 // writes them.
 
