@@ -34,9 +34,6 @@ TEST(TermCaps, ReadFromTheTerminalDatabase) {
         {"dumb", true, false, 0, false},
         {"no-such-terminal", false, false, 0, false},
         {"", false, false, 0, false},
-        // Not in this machine's database, but of a known family.
-        {"xterm-kitty", true, true, 8, true},
-        {"alacritty-256color", true, true, 256, true},
     };
     for (const auto& c : cases) {
         const TermCaps caps = ReadTermCaps(c.term);
@@ -45,6 +42,28 @@ TEST(TermCaps, ReadFromTheTerminalDatabase) {
         EXPECT_EQ(caps.colours, c.colours) << c.term;
         EXPECT_EQ(caps.reverse, c.reverse) << c.term;
     }
+}
+
+// A type the database may not hold (the extra entries are a package of their own) runs
+// as its family does.
+TEST(TermCaps, TypesOfKnownFamiliesWithoutAnEntry) {
+    const struct {
+        const char* term;
+        int colours;
+        bool direct;
+    } cases[] = {
+        {"xterm-kitty", 8, false},  {"alacritty", 8, false}, {"foot-direct", 256, true},
+        {"st-256color", 256, false}, {"putty-256color", 256, false}, {"xterm-mono", 0, false},
+    };
+    for (const auto& c : cases) {
+        const TermCaps caps = FamilyCaps(c.term);
+        EXPECT_TRUE(caps.known && caps.cursorAddress && caps.reverse) << c.term;
+        EXPECT_EQ(caps.colours, c.colours) << c.term;
+        EXPECT_EQ(caps.directColour, c.direct) << c.term;
+        // Whether or not this machine has its entry, the program can run on it.
+        EXPECT_TRUE(ReadTermCaps(c.term).cursorAddress) << c.term;
+    }
+    for (const char* unknown : {"nosuch", "dumb", "emacs", ""}) EXPECT_FALSE(FamilyCaps(unknown).known) << unknown;
 }
 
 TEST(TermCaps, TerminalsThatCannotPlaceTheCursorAreRefused) {
