@@ -26,24 +26,31 @@ run_with() {
 sgr_params() { e2e_screen_colours | grep -oE $'\e\\[[0-9;]*m' | sed -E $'s/^\e\\[//; s/m$//' | tr ';' '\n'; }
 
 # One character per cell of screen row ROW: R where it shows in reverse video, . elsewhere.
+# The capture names only what changes from the cell before, across rows too, so the rows
+# above are read for the state the row starts in.
 reverse_map() {
-    local line out="" rev=0 i=0 c rest params p
-    line="$(e2e_screen_colours | sed -n "${1}p")"
-    while [ "$i" -lt "${#line}" ]; do
-        c="${line:i:1}"
-        if [ "$c" = $'\e' ]; then
-            rest="${line:i+2}"
-            params="${rest%%m*}"
-            i=$((i + 3 + ${#params}))
-            for p in ${params//;/ }; do
-                case "$p" in 0) rev=0 ;; 7) rev=1 ;; 27) rev=0 ;; esac
-            done
-            [ -z "$params" ] && rev=0
-            continue
-        fi
-        if [ "$rev" = 1 ]; then out+="R"; else out+="."; fi
-        i=$((i + 1))
-    done
+    local line out rev=0 i c rest params p n=0
+    while IFS= read -r line; do
+        n=$((n + 1))
+        out=""
+        i=0
+        while [ "$i" -lt "${#line}" ]; do
+            c="${line:i:1}"
+            if [ "$c" = $'\e' ]; then
+                rest="${line:i+2}"
+                params="${rest%%m*}"
+                i=$((i + 3 + ${#params}))
+                for p in ${params//;/ }; do
+                    case "$p" in 0) rev=0 ;; 7) rev=1 ;; 27) rev=0 ;; esac
+                done
+                [ -z "$params" ] && rev=0
+                continue
+            fi
+            if [ "$rev" = 1 ]; then out+="R"; else out+="."; fi
+            i=$((i + 1))
+        done
+        [ "$n" = "$1" ] && break
+    done < <(e2e_screen_colours)
     printf '%-80s\n' "$out" | tr ' ' '.'
 }
 # Cells COLUMN..COLUMN+LENGTH-1 of the reverse map of ROW.
@@ -122,8 +129,13 @@ run_with "BRANTOK_COLORS="
 e2e_wait "0003:0002"
 check_256 "the list"
 # The command bar: white and yellow on brown; the frame: white on light grey.
-e2e_screen_colours | sed -n 1p | grep -qF $'\e[38;5;231m\e[48;5;130m F1 ' || fail "the command bar in 256 colours"
-e2e_screen_colours | sed -n 1p | grep -qF $'\e[38;5;227mAdd' || fail "the command bar's yellow in 256 colours"
+bar="$(e2e_screen_colours | sed -n 1p)"
+for colour in '48;5;130' '38;5;231' '38;5;227'; do
+    grep -qF "$colour" <<<"$bar" || fail "the command bar in 256 colours: no $colour"
+done
+# (The capture names only what changes from the cell before, rows included.)
+e2e_screen_colours | sed -n 2,3p | grep -qF '48;5;248' || fail "the frame's light grey in 256 colours"
+e2e_screen_colours | sed -n 3p | grep -qF '38;5;231' || fail "the frame's white in 256 colours"
 e2e_keys F10
 expect_eq "$(e2e_exit_code)" 0 "exit code"
 # An error box: its red message, its yellow A and R on light grey.
@@ -131,9 +143,10 @@ rm -f "$WORK/exit-code"
 t send-keys -t e2e "BRANTOK_COLORS= \"$BRANTOK\" missing/stock; echo \$? > \"$WORK/exit-code\"" Enter
 e2e_wait "Path NOT Found"
 check_256 "the error box"
-e2e_screen_colours | grep -qF $'\e[38;5;124mPath NOT Found' || fail "the error box's red in 256 colours"
-e2e_screen_colours | grep -qF $'\e[48;5;248m' || fail "the error box's light grey in 256 colours"
-e2e_screen_colours | grep -qF $'\e[38;5;227mA' || fail "the error box's yellow A in 256 colours"
+e2e_screen_colours | grep -F 'Path NOT Found' | grep -qF '38;5;124' || fail "the error box's red in 256 colours"
+choices="$(e2e_screen_colours | grep -F 'bort')"
+grep -qF '48;5;248' <<<"$choices" || fail "the error box's light grey in 256 colours"
+grep -qF '38;5;227' <<<"$choices" || fail "the error box's yellow A and R in 256 colours"
 e2e_keys a
 expect_eq "$(e2e_exit_code)" 0 "exit code after Abort"
 
@@ -141,7 +154,7 @@ expect_eq "$(e2e_exit_code)" 0 "exit code after Abort"
 for setting in "COLORTERM=truecolor" "XTERM_VERSION='XTerm(379)'"; do
     run_with "BRANTOK_COLORS= $setting"
     e2e_wait "0003:0002"
-    e2e_screen_colours | sed -n 1p | grep -qF $'\e[48;2;170;85;0m' || fail "$setting: brown as RGB"
+    e2e_screen_colours | sed -n 1p | grep -qF '48;2;170;85;0' || fail "$setting: brown as RGB"
     e2e_screen_colours | grep -qF '48;2;170;170;170' || fail "$setting: light grey as RGB"
     e2e_screen_colours | grep -qE '[34]8;5;' && fail "$setting: 256-colour sequences"
     e2e_keys F10
@@ -151,7 +164,8 @@ done
 # ---- BRANTOK_COLORS=ansi: the 16 colours, whatever the terminal can do -----------------
 run_with "BRANTOK_COLORS=ansi COLORTERM=truecolor"
 e2e_wait "0003:0002"
-e2e_screen_colours | sed -n 1p | grep -qF $'\e[97m\e[43m F1 ' || fail "ansi: the command bar"
+bar="$(e2e_screen_colours | sed -n 1p)"
+grep -qE $'\e\\[43m' <<<"$bar" && grep -qE $'\e\\[93m' <<<"$bar" || fail "ansi: the command bar"
 e2e_screen_colours | grep -qE '[34]8;[25];' && fail "ansi: 256 or RGB sequences"
 
 # ---- Money, rounded half a cent away from zero ----------------------------------------
