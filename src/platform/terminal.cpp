@@ -174,7 +174,7 @@ bool EscapeTimedOut() {
     return KeyDecoderPending(term.decoder) && NowMs() - term.lastByteMs >= HoldLimitMs();
 }
 
-void Bell();
+void Bell() { TtyWrite("\a"); }
 
 // While the too-small notice hides the screen no key may act: what was typed is
 // dropped with a bell, and the screen comes back whole, as it is, once the terminal is
@@ -240,8 +240,6 @@ void Delay(unsigned ms) {
 // Without a Linux console's speaker the tone is silent; Delay still keeps its length.
 void SoundOn(unsigned hz) { TtySound(hz); }
 void SoundOff() { TtySound(0); }
-
-void Bell() { TtyWrite("\a"); }
 
 void GetDate(int& year, int& month, int& day) {
     const std::time_t now = std::time(nullptr);
