@@ -12,7 +12,7 @@
 int RunExport(const std::vector<std::string>& args) {
     if (args.size() > 1) {
         TellError("--export takes one database at most");
-        return 1;
+        return 2;
     }
     SettleDatabasePath(args.empty() ? "" : args[0]);
     const std::string file = HostRealPathOf(DatabasePath);

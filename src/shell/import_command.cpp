@@ -93,7 +93,7 @@ int Import(const std::string& csvFile, const std::string& argument) {
     int status = 0;
     if (const int code = WriteJournal(plan.entries); code != 0) {
         TellError(JournalFile() + ": " + IoErrorText(code) + "; the import stands, its journal lines are not written");
-        status = 2;
+        status = 3;
     }
     std::printf("added %d, changed %d\n", plan.added, plan.changed);
     return status;
@@ -104,7 +104,7 @@ int Import(const std::string& csvFile, const std::string& argument) {
 int RunImport(const std::vector<std::string>& args) {
     if (args.empty() || args.size() > 2) {
         TellError("usage: brantok --import FILE.csv [DATABASE]");
-        return 1;
+        return 2;
     }
     const int status = Import(args[0], args.size() > 1 ? args[1] : "");
     UnlockDatabase();

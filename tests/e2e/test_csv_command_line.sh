@@ -107,18 +107,18 @@ expect_eq "$(e2e_records real/LINKED.DB)" 2 "parts in the linked database"
 echo "the user's own file" >victim
 ln -s victim PLANTED.JNL
 "$BRANTOK" --import semi.csv planted >out.txt 2>err.txt
-expect_eq "$?" 2 "exit status of an import whose journal is a link"
+expect_eq "$?" 3 "exit status of an import whose journal is a link"
 expect_eq "$(cat out.txt)" "added 2, changed 0" "the import stands"
 grep -qF 'PLANTED.JNL: File Access Denied' err.txt || fail "the journal's refusal: $(cat err.txt)"
 expect_eq "$(cat victim)" "the user's own file" "the link's target"
 
-# ---- A full disk when the journal is written: the import stands, exit status 2 ----------
+# ---- A full disk when the journal is written: the import stands, exit status 3 ----------
 if command -v strace >/dev/null; then
     printf 'Part Number\nfull-1\n' >full.csv
     # (LeakSanitizer cannot run under ptrace.)
     ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -P "$WORK/FULL.JNL" -e trace=write -e inject=write:error=ENOSPC \
         "$BRANTOK" --import full.csv full >out.txt 2>err.txt
-    expect_eq "$?" 2 "exit status with the journal's disk full"
+    expect_eq "$?" 3 "exit status with the journal's disk full"
     expect_eq "$(cat out.txt)" "added 1, changed 0" "the import on a full disk"
     grep -qF 'FULL.JNL: Disk Write Error' err.txt || fail "the journal's failure: $(cat err.txt)"
     expect_eq "$(e2e_records FULL.DB)" 1 "parts imported on a full disk"
