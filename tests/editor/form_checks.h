@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
+namespace bt {
+
+// A script item that is no key: it runs the next queued check.
 extern const Key Checkpoint;
 
 class FormChecks {
 public:
-    // Installs itself over the headless console's key reader (construct after it).
+    // Empties the queue of checks (construct after the headless console).
     FormChecks();
     ~FormChecks();
     FormChecks(const FormChecks&) = delete;
@@ -28,11 +31,14 @@ public:
 };
 
 // The screens seen while the program waited without reading a key (the boxes that stay
-// up for the length of a chime or buzz), one copy of the cell memory per wait.
-struct HeldScreen {
-    std::uint16_t cells[80 * 25];
-    std::string Text(int column, int row, int length) const;
-    std::uint8_t Attr(int column, int row) const;
-    bool Shows(const std::string& text) const;   // anywhere on the screen
-};
+// up for the length of a chime or buzz), one per wait: the console's holds since the
+// FormChecks was made.
+using HeldScreen = Snapshot;
 const std::vector<HeldScreen>& HeldScreens();
+
+}  // namespace bt
+
+using bt::Checkpoint;
+using bt::FormChecks;
+using bt::HeldScreen;
+using bt::HeldScreens;

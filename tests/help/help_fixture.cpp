@@ -4,36 +4,30 @@
 #include "platform/platform.h"
 #include "screen/windows.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+
+namespace bt {
 
 namespace {
 
-ShownScreen* Pending = nullptr;
-std::uint8_t (*RealReadKeyByte)() = nullptr;
 std::uint16_t CallerCells[ScreenCells];
-
-std::uint8_t SnapshotThenRead() {
-    if (Pending) {
-        std::memcpy(Pending->cells, ScreenBuffer, sizeof Pending->cells);
-        Pending->console = Console;
-        Pending->taken = true;
-        Pending = nullptr;
-    }
-    return RealReadKeyByte();
-}
 
 }  // namespace
 
-void SnapshotAtNextKeyRead(ShownScreen& shot) {
+void SnapshotAtNextKeyRead(PageShot& shot) {
     shot.taken = false;
-    Pending = &shot;
-    if (Platform.ReadKeyByte != SnapshotThenRead) {
-        RealReadKeyByte = Platform.ReadKeyByte;
-        Platform.ReadKeyByte = SnapshotThenRead;
-    }
+    PageShot* pending = &shot;
+    HeadlessConsole::Active->atKeyWait = [pending](const Snapshot& wait) {
+        std::copy(std::begin(wait.cells), std::end(wait.cells), std::begin(pending->cells));
+        pending->console = wait.console;
+        pending->taken = true;
+        HeadlessConsole::Active->atKeyWait = nullptr;
+    };
 }
 
-void PutBack(const ShownScreen& shot) { std::memcpy(ScreenBuffer, shot.cells, sizeof shot.cells); }
+void PutBack(const PageShot& shot) { std::copy(std::begin(shot.cells), std::end(shot.cells), std::begin(ScreenBuffer)); }
 
 void DrawCallingScreen(std::uint16_t cursorShape) {
     InitScreen();
@@ -61,3 +55,5 @@ bool CallingScreenIntact(std::uint16_t cursorShape) {
            Console.winX1 == 3 && Console.winY1 == 4 && Console.winX2 == 60 && Console.winY2 == 20 &&
            ConWhereX() == 5 && ConWhereY() == 7 && Console.cursorShape == cursorShape;
 }
+
+}  // namespace bt

@@ -7,18 +7,21 @@
 
 #include <cstdint>
 
-// The screen as it stood when the program first asked for a key byte.
-struct ShownScreen {
+namespace bt {
+
+// The screen as it stood when the program first waited for a key after
+// SnapshotAtNextKeyRead: the console's snapshot of that wait.
+struct PageShot {
     bool taken = false;
     std::uint16_t cells[ScreenCells];
     ConsoleState console;
 };
 
-// Takes the picture at the next key read (the headless console must exist).
-void SnapshotAtNextKeyRead(ShownScreen& shot);
+// Takes the picture at the next key wait (the headless console must exist).
+void SnapshotAtNextKeyRead(PageShot& shot);
 // Puts the picture's cells back into the cell memory, so that the console's readers
 // and the golden comparison see the page as it was shown.
-void PutBack(const ShownScreen& shot);
+void PutBack(const PageShot& shot);
 
 // A calling screen: bars on rows 1 and 25, a patterned body, attribute 0x1E, the
 // cursor at (5, 7) in the given shape.
@@ -26,3 +29,11 @@ void DrawCallingScreen(std::uint16_t cursorShape);
 // True when the screen, attribute, window, cursor and shape are those DrawCallingScreen
 // left (the shape given).
 bool CallingScreenIntact(std::uint16_t cursorShape);
+
+}  // namespace bt
+
+using bt::CallingScreenIntact;
+using bt::DrawCallingScreen;
+using bt::PageShot;
+using bt::PutBack;
+using bt::SnapshotAtNextKeyRead;

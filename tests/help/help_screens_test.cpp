@@ -59,7 +59,7 @@ TEST_P(HelpPage, ShowsItsPageOverTheCallersBarsAndGivesTheScreenBack) {
     HeadlessConsole console;
     // An unusual shape, so that both a change and its absence show.
     DrawCallingScreen(CursorInsert);
-    ShownScreen shot;
+    PageShot shot;
     SnapshotAtNextKeyRead(shot);
     console.Type({F9});   // F9 on a help page only closes it
 
@@ -102,7 +102,7 @@ TEST(HelpCounters, MainHelpShowsPartCountAndHighlightOverItsZeros) {
         HeadlessConsole console;
         DrawCallingScreen(CursorHidden);
         PartCount = static_cast<std::int16_t>(c.count);
-        ShownScreen shot;
+        PageShot shot;
         SnapshotAtNextKeyRead(shot);
         console.Type({Enter});
         ShowMainHelp(c.position);
@@ -126,7 +126,7 @@ TEST(HelpCounters, SubListHelpShowsCountAndPositionOneColumnFurtherLeft) {
         HeadlessConsole console;
         DrawCallingScreen(CursorHidden);
         PartCount = 2999;   // the Sub-List's own figures count, not the database's
-        ShownScreen shot;
+        PageShot shot;
         SnapshotAtNextKeyRead(shot);
         console.Type({Enter});
         ShowSubListHelp(c.count, c.position);
@@ -151,7 +151,7 @@ TEST(HelpPages, TheLeavingKeyIsConsumedAndTheNextKeyReachesTheCaller) {
 TEST(HelpPages, FindTextHelpNamesTheCommentFieldInTitleAndSecondLine) {
     HeadlessConsole console;
     DrawCallingScreen(CursorNormal);
-    ShownScreen shot;
+    PageShot shot;
     SnapshotAtNextKeyRead(shot);
     console.Type({Esc});
     ShowFindTextHelp("COMMENT TEXT FIELD");

@@ -67,7 +67,7 @@ TEST(Information, ShowsTheProgramAndDatabaseFiguresAndGivesTheScreenBack) {
     HeadlessConsole console;
     DrawCallingScreen(CursorNormal);
     DefaultDatabase(2516582, 3);
-    ShownScreen shot;
+    PageShot shot;
     SnapshotAtNextKeyRead(shot);
     console.Type({F6});
 
@@ -88,7 +88,7 @@ TEST(Information, WithoutTheProgramFileShowsTheSizeOfTheRunningProgram) {
     HeadlessConsole console;
     DrawCallingScreen(CursorHidden);
     DefaultDatabase(0, 0);
-    ShownScreen shot;
+    PageShot shot;
     SnapshotAtNextKeyRead(shot);
     console.Type({"q"});
 
@@ -116,7 +116,7 @@ TEST(Information, NamesADatabaseElsewhereByItsDriveAndName) {
     DatabaseDrive = 'C';
     FreeSpace = 1000000;
     PartCount = 7;
-    ShownScreen shot;
+    PageShot shot;
     SnapshotAtNextKeyRead(shot);
     console.Type({Enter});
 
@@ -135,7 +135,7 @@ TEST(Information, CountsThePartsMarkedDeletedAmongTheRecords) {
     FillDatabase(dir.File("PARTFILE.DB"), 10, 3);   // three of them marked deleted
     HeadlessConsole console;
     OpenAndLoad(console);
-    ShownScreen shot;
+    PageShot shot;
     SnapshotAtNextKeyRead(shot);
     console.Type({Enter});
 

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+namespace bt {
+
 namespace {
 
 std::vector<int> Numbers(std::string_view params) {
@@ -206,3 +208,5 @@ std::string CompareWithCells(TerminalModel& model, const std::uint16_t* cells) {
     }
     return diff;
 }
+
+}  // namespace bt

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace bt {
+
 struct ModelCell {
     char32_t glyph = U' ';
     int fg = -1;      // PC colour 0..15; -1: the terminal's default
@@ -42,3 +44,9 @@ private:
 // background, and the foreground and blink of every cell that shows more than its
 // background. Returns a description of the first few differences, empty when none.
 std::string CompareWithCells(TerminalModel& model, const std::uint16_t* cells);
+
+}  // namespace bt
+
+using bt::CompareWithCells;
+using bt::ModelCell;
+using bt::TerminalModel;

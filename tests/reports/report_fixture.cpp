@@ -9,37 +9,36 @@
 #include <fstream>
 #include <sstream>
 
+namespace bt {
+
 namespace {
 
-std::vector<std::vector<std::string>> screens;
-std::vector<std::vector<std::string>> attrs;
-std::vector<int> depths;
-std::uint8_t (*unrecordedRead)() = nullptr;
-std::vector<std::string> goldenNames;
+// The rows and attribute bytes of the console's key waits, as code page 437 strings
+// (index 1-25), remade when the console has seen more since.
+struct Rows {
+    std::vector<std::vector<std::string>> screens;
+    std::vector<std::vector<std::string>> attrs;
+    std::vector<int> depths;
+    long lastOrder = -1;
+} rows;
 
-bool scanCodeNext = false;   // the second byte of an extended key is not a new wait
-
-std::uint8_t RecordingRead() {
-    if (scanCodeNext) {
-        scanCodeNext = false;
-        return unrecordedRead();
+void Refresh() {
+    const std::vector<Snapshot>& waits = HeadlessConsole::Active->keyWaits;
+    const long last = waits.empty() ? -1 : waits.back().order;
+    if (rows.screens.size() == waits.size() && rows.lastOrder == last) return;
+    rows = Rows{};
+    for (const Snapshot& w : waits) {
+        std::vector<std::string> text(26), colours(26);
+        for (int r = 1; r <= 25; ++r)
+            for (int c = 1; c <= 80; ++c) {
+                text[static_cast<std::size_t>(r)] += static_cast<char>(w.Char(c, r));
+                colours[static_cast<std::size_t>(r)] += static_cast<char>(w.Attr(c, r));
+            }
+        rows.screens.push_back(std::move(text));
+        rows.attrs.push_back(std::move(colours));
+        rows.depths.push_back(w.windowDepth);
     }
-    const std::size_t n = screens.size();
-    if (n < goldenNames.size() && !goldenNames[n].empty())
-        ExpectScreenMatchesGolden(*HeadlessConsole::Active, goldenNames[n]);
-    std::vector<std::string> rows(26);
-    std::vector<std::string> colours(26);
-    for (int r = 1; r <= 25; ++r)
-        for (int c = 1; c <= 80; ++c) {
-            rows[static_cast<std::size_t>(r)] += static_cast<char>(HeadlessConsole::Active->Char(c, r));
-            colours[static_cast<std::size_t>(r)] += static_cast<char>(HeadlessConsole::Active->Attr(c, r));
-        }
-    screens.push_back(rows);
-    attrs.push_back(colours);
-    depths.push_back(WindowDepth);
-    const std::uint8_t b = unrecordedRead();
-    scanCodeNext = b == 0;
-    return b;
+    rows.lastOrder = last;
 }
 
 }  // namespace
@@ -109,32 +108,42 @@ void TypeForWait(HeadlessConsole& console, std::initializer_list<Key> keys) {
 std::string DatabaseBytes() { return ReadFileBytes("PARTFILE.DB"); }
 
 void RecordScreensAtReads() {
-    screens.clear();
-    attrs.clear();
-    depths.clear();
-    goldenNames.clear();
-    scanCodeNext = false;
-    if (Platform.ReadKeyByte != RecordingRead) unrecordedRead = Platform.ReadKeyByte;
-    Platform.ReadKeyByte = RecordingRead;
+    HeadlessConsole::Active->ForgetSnapshots();
+    HeadlessConsole::Active->atKeyWait = nullptr;
 }
 
 void GoldenScreensAtReads(const std::vector<std::string>& names) {
     RecordScreensAtReads();
-    goldenNames = names;
+    HeadlessConsole::Active->atKeyWait = [names](const Snapshot& wait) {
+        const std::size_t n = HeadlessConsole::Active->keyWaits.size() - 1;
+        if (n < names.size() && !names[n].empty()) ExpectScreenMatchesGolden(wait, names[n]);
+    };
 }
 
-const std::vector<std::vector<std::string>>& ScreensAtReads() { return screens; }
+const std::vector<std::vector<std::string>>& ScreensAtReads() {
+    Refresh();
+    return rows.screens;
+}
 
-const std::vector<std::vector<std::string>>& AttrsAtReads() { return attrs; }
-const std::vector<int>& DepthsAtReads() { return depths; }
+const std::vector<std::vector<std::string>>& AttrsAtReads() {
+    Refresh();
+    return rows.attrs;
+}
+
+const std::vector<int>& DepthsAtReads() {
+    Refresh();
+    return rows.depths;
+}
 
 int ReadsShowing(const std::string& text, int row) {
     int n = 0;
-    for (const auto& rows : screens) {
+    for (const auto& screen : ScreensAtReads()) {
         bool shown = false;
         for (int r = row ? row : 1; r <= (row ? row : 25); ++r)
-            shown = shown || rows[static_cast<std::size_t>(r)].find(text) != std::string::npos;
+            shown = shown || screen[static_cast<std::size_t>(r)].find(text) != std::string::npos;
         n += shown;
     }
     return n;
 }
+
+}  // namespace bt

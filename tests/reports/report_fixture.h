@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace bt {
+
 // A part as the Edit / Add form stores it (MakePart of the shared fixture), with the
 // fields a report shows given in the order of its columns; "<D>" marks it deleted.
 PartRecord Part(const std::string& number, const std::string& description, double cost,
@@ -35,8 +37,8 @@ void ExpectBytesMatchGolden(const std::string& bytes, const std::string& name);
 // Keys that only a blocking read takes: the printer's keyboard poll never sees them.
 void TypeForWait(HeadlessConsole& console, std::initializer_list<Key> keys);
 
-// From now on every blocking key read (one per key, extended keys included) first keeps a copy of the screen's rows, so that a
-// test can ask what the user saw at each wait (boxes, status lines).
+// Forgets what the console saw so far, so that a test can ask what the user saw at each
+// key wait from now on (boxes, status lines): one entry per key, extended keys included.
 void RecordScreensAtReads();
 // The same, and the screen at the n-th read (from 0) compared with golden/<names[n]>
 // (an empty name: not compared).
@@ -52,3 +54,20 @@ int ReadsShowing(const std::string& text, int row = 0);
 
 // The bytes of the whole database file, for checking that a run left it alone.
 std::string DatabaseBytes();
+
+}  // namespace bt
+
+using bt::AttrsAtReads;
+using bt::DatabaseBytes;
+using bt::DepthsAtReads;
+using bt::ExpectBytesMatchGolden;
+using bt::GoldenScreensAtReads;
+using bt::NumberedParts;
+using bt::OpenFixtureDatabase;
+using bt::Part;
+using bt::ReadFileBytes;
+using bt::ReadsShowing;
+using bt::RecordScreensAtReads;
+using bt::ScreensAtReads;
+using bt::SmallFixture;
+using bt::TypeForWait;

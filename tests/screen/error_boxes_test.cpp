@@ -66,8 +66,13 @@ TEST(ShowError, DrawsTheWorkedExampleAndRestoresEverything) {
     console.Type({"x"});
     ShowError("Part Number NOT Found", 4);
     ExpectUnchanged(before);
-    ASSERT_EQ(ScreensAtKeyReads().size(), 2u);   // the buzz, then the key
+    // One key wait, after the buzz was heard over the box.
+    ASSERT_EQ(ScreensAtKeyReads().size(), 1u);
     const ScreenShot s = ScreensAtKeyReads().back();
+    EXPECT_GT(s.tones, 0u);
+    EXPECT_EQ(s.tones, console.tones.size());
+    ASSERT_FALSE(console.holds.empty());
+    EXPECT_EQ(console.holds.front().Text(29, 7, 23), " Part Number NOT Found ");
 
     // Frame at columns 25-55, rows 4-10, white on green.
     EXPECT_EQ(s.Text(25, 4, 31), "╔═════════════════════════════╗");

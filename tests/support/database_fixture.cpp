@@ -20,6 +20,8 @@
 #include <random>
 #include <sstream>
 
+namespace bt {
+
 namespace {
 
 template <int N>
@@ -201,83 +203,55 @@ bool FaultFired() { return plan.fired; }
 
 namespace {
 
-std::vector<ScreenShot> shots;
-std::uint8_t (*headlessRead)() = nullptr;
-void (*headlessSoundOn)(unsigned) = nullptr;
-
-void Shoot() {
-    ScreenShot s;
-    std::copy(std::begin(ScreenBuffer), std::end(ScreenBuffer), std::begin(s.cells));
-    shots.push_back(s);
-}
-
 std::function<void()> nextReadAction;
 
-std::uint8_t RecordingRead() {
-    Shoot();
-    if (nextReadAction) {
-        const std::function<void()> action = std::move(nextReadAction);
-        nextReadAction = nullptr;
-        action();
-    }
-    return headlessRead();
-}
-
-void RecordingSoundOn(unsigned hz) {
-    Shoot();
-    headlessSoundOn(hz);
+void RunNextReadAction(const Snapshot&) {
+    if (!nextReadAction) return;
+    const std::function<void()> action = std::move(nextReadAction);
+    nextReadAction = nullptr;
+    action();
 }
 
 }  // namespace
 
-std::uint8_t ScreenShot::Char(int column, int row) const {
-    return static_cast<std::uint8_t>(cells[(row - 1) * 80 + column - 1] & 0xFF);
-}
-
-std::uint8_t ScreenShot::Attr(int column, int row) const {
-    return static_cast<std::uint8_t>(cells[(row - 1) * 80 + column - 1] >> 8);
-}
-
-std::string ScreenShot::Text(int column, int row, int length) const {
-    std::string s;
-    for (int x = column; x < column + length && x <= 80; ++x) AppendUtf8(s, Cp437ToUnicode(Char(x, row)));
-    return s;
-}
-
-void RecordScreensAtKeyReads(HeadlessConsole&) {
-    shots.clear();
+void RecordScreensAtKeyReads(HeadlessConsole& console) {
+    console.ForgetSnapshots();
     nextReadAction = nullptr;
-    if (Platform.ReadKeyByte != RecordingRead) {
-        headlessRead = Platform.ReadKeyByte;
-        Platform.ReadKeyByte = RecordingRead;
-    }
-    if (Platform.SoundOn != RecordingSoundOn) {
-        headlessSoundOn = Platform.SoundOn;
-        Platform.SoundOn = RecordingSoundOn;
-    }
 }
 
-const std::vector<ScreenShot>& ScreensAtKeyReads() { return shots; }
+const std::vector<ScreenShot>& ScreensAtKeyReads() { return HeadlessConsole::Active->keyWaits; }
 
 void BeforeNextKeyRead(std::function<void()> action) {
-    if (Platform.ReadKeyByte != RecordingRead) {
-        headlessRead = Platform.ReadKeyByte;
-        Platform.ReadKeyByte = RecordingRead;
-    }
     nextReadAction = std::move(action);
+    HeadlessConsole::Active->atKeyWait = RunNextReadAction;
 }
 
+namespace {
+
+// Key waits and holds in the order they were taken.
+std::vector<const ScreenShot*> AllScreens() {
+    const HeadlessConsole& c = *HeadlessConsole::Active;
+    std::vector<const ScreenShot*> all;
+    for (const ScreenShot& s : c.keyWaits) all.push_back(&s);
+    for (const ScreenShot& s : c.holds) all.push_back(&s);
+    std::sort(all.begin(), all.end(), [](const ScreenShot* a, const ScreenShot* b) { return a->order < b->order; });
+    return all;
+}
+
+}  // namespace
+
 bool AnyScreenShowed(const std::string& text) {
-    for (const ScreenShot& s : shots)
-        for (int r = 1; r <= 25; ++r)
-            if (s.Row(r).find(text) != std::string::npos) return true;
+    for (const ScreenShot* s : AllScreens())
+        if (s->Shows(text)) return true;
     return false;
 }
 
 ScreenShot ScreenShowing(const std::string& text) {
-    for (auto it = shots.rbegin(); it != shots.rend(); ++it)
-        for (int r = 1; r <= 25; ++r)
-            if (it->Row(r).find(text) != std::string::npos) return *it;
+    const std::vector<const ScreenShot*> all = AllScreens();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->Shows(text)) return **it;
     ADD_FAILURE() << "no recorded screen showed: " << text;
-    return shots.empty() ? ScreenShot{} : shots.back();
+    return all.empty() ? ScreenShot{} : *all.back();
 }
+
+}  // namespace bt

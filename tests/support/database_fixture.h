@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace bt {
+
 // A part as the Edit / Add form stores it: every text upper-cased and blank-padded to
 // its field's full width (so PartNumber is always 16 characters).
 struct PartValues {
@@ -69,20 +71,42 @@ int FileOpsSeen(FileOp op);
 bool FaultFired();
 
 // The screen as it stood at a moment: boxes that wait for a key are read this way.
-struct ScreenShot {
-    std::uint16_t cells[80 * 25];
-    std::string Text(int column, int row, int length) const;   // UTF-8 glyphs
-    std::string Row(int row) const { return Text(1, row, 80); }
-    std::uint8_t Attr(int column, int row) const;
-    std::uint8_t Char(int column, int row) const;
-};
-// From now on the screen is recorded each time the program reads a key byte; also
-// records the screen when the program sounds the bell or starts a tone.
+using ScreenShot = Snapshot;
+// Forgets what the console saw so far: the screens read from now on are those of the
+// steps that follow (the console keeps a snapshot at every key wait and every Delay).
 void RecordScreensAtKeyReads(HeadlessConsole& console);
+// The screen at each key the program waited for since then.
 const std::vector<ScreenShot>& ScreensAtKeyReads();
-// Runs `action` when the program next reads a key byte (before the key is taken): a
+// Runs `action` when the program next waits for a key (before the key is taken): a
 // directory made while an error box waits, for example.
 void BeforeNextKeyRead(std::function<void()> action);
-// The last recorded screen on which `text` appears; fails the test when none has it.
+// The last screen (at a key wait or a Delay) on which `text` appears; fails the test
+// when none has it.
 ScreenShot ScreenShowing(const std::string& text);
 bool AnyScreenShowed(const std::string& text);
+
+}  // namespace bt
+
+using bt::AnyScreenShowed;
+using bt::BeforeNextKeyRead;
+using bt::Bytes;
+using bt::CountFileOps;
+using bt::FailOnce;
+using bt::FaultFired;
+using bt::FileBytes;
+using bt::FileOpsSeen;
+using bt::FillDatabase;
+using bt::GeneratedParts;
+using bt::MakePart;
+using bt::OpenAndLoad;
+using bt::PartValues;
+using bt::ReadDatabase;
+using bt::RecordScreensAtKeyReads;
+using bt::RunUntilEnd;
+using bt::ScreensAtKeyReads;
+using bt::ScreenShot;
+using bt::ScreenShowing;
+using bt::StoredNumber;
+using bt::Unmarked;
+using bt::WriteDatabase;
+using bt::WriteFileBytes;

@@ -8,7 +8,12 @@
 #include <sstream>
 #include <vector>
 
-std::string ScreenPicture(const HeadlessConsole& console) {
+namespace bt {
+
+namespace {
+
+template <class Screen>
+std::string Picture(const Screen& console) {
     std::string out;
     for (int r = 1; r <= 25; ++r) out += console.Row(r) + "\n";
     out += "\n";
@@ -23,9 +28,8 @@ std::string ScreenPicture(const HeadlessConsole& console) {
     return out;
 }
 
-void ExpectScreenMatchesGolden(const HeadlessConsole& console, const std::string& name) {
+void ExpectPictureMatchesGolden(const std::string& actual, const std::string& name) {
     const std::string path = std::string(BRANTOK_GOLDEN_DIR) + "/" + name;
-    const std::string actual = ScreenPicture(console);
     const char* update = std::getenv("BRANTOK_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
         std::ofstream(path, std::ios::binary) << actual;
@@ -50,3 +54,18 @@ void ExpectScreenMatchesGolden(const HeadlessConsole& console, const std::string
     }
     ADD_FAILURE() << "screen differs from " << path << ":\n" << diff;
 }
+
+}  // namespace
+
+std::string ScreenPicture(const HeadlessConsole& console) { return Picture(console); }
+std::string ScreenPicture(const Snapshot& shot) { return Picture(shot); }
+
+void ExpectScreenMatchesGolden(const HeadlessConsole& console, const std::string& name) {
+    ExpectPictureMatchesGolden(Picture(console), name);
+}
+
+void ExpectScreenMatchesGolden(const Snapshot& shot, const std::string& name) {
+    ExpectPictureMatchesGolden(Picture(shot), name);
+}
+
+}  // namespace bt

@@ -7,6 +7,15 @@
 
 #include <string>
 
+namespace bt {
+
 std::string ScreenPicture(const HeadlessConsole& console);
+std::string ScreenPicture(const Snapshot& shot);
 // A gtest failure (with the differing rows) when the screen differs from golden/<name>.
 void ExpectScreenMatchesGolden(const HeadlessConsole& console, const std::string& name);
+void ExpectScreenMatchesGolden(const Snapshot& shot, const std::string& name);
+
+}  // namespace bt
+
+using bt::ExpectScreenMatchesGolden;
+using bt::ScreenPicture;

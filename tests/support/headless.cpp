@@ -2,11 +2,16 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "screen/windows.h"
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+
+namespace bt {
 
 const Key F1 = Key::Extended(59), F2 = Key::Extended(60), F3 = Key::Extended(61),
           F4 = Key::Extended(62), F5 = Key::Extended(63), F6 = Key::Extended(64),
@@ -21,30 +26,66 @@ const Key CtrlLeft = Key::Extended(115), CtrlRight = Key::Extended(116), AltX = 
 
 HeadlessConsole* HeadlessConsole::Active = nullptr;
 
+namespace {
+
+// Numbers every snapshot of every console, so that no two share one.
+long SnapshotsTaken = 0;
+
+}  // namespace
+
 struct HeadlessProcs {
     static HeadlessConsole& C() { return *HeadlessConsole::Active; }
 
     static void Present() { ++C().presents; }
 
+    // The first item that is a key, or end(); actions are not keys.
+    static auto FirstKey(HeadlessConsole& c) {
+        return std::find_if(c.script_.begin(), c.script_.end(),
+                            [](const HeadlessConsole::Pending& p) { return !p.action; });
+    }
+
     static bool KeyPressed() {
         HeadlessConsole& c = C();
         ++c.polls_;
-        return !c.script_.empty() && c.script_.front().availableAtPoll <= c.polls_;
+        const auto k = FirstKey(c);
+        return k != c.script_.end() && k->availableAtPoll <= c.polls_;
+    }
+
+    static void KeyWait(HeadlessConsole& c) {
+        c.keyWaits.push_back(c.Now());
+        if (c.atKeyWait) {
+            // A copy: the callback may replace or clear itself.
+            const std::function<void(const Snapshot&)> call = c.atKeyWait;
+            const Snapshot shot = c.keyWaits.back();
+            call(shot);
+        }
+        while (!c.script_.empty() && c.script_.front().action) {
+            const std::function<void()> action = std::move(c.script_.front().action);
+            c.script_.pop_front();
+            action();
+        }
     }
 
     static std::uint8_t ReadKeyByte() {
         HeadlessConsole& c = C();
+        if (!c.scanByteNext_) KeyWait(c);
         if (c.script_.empty()) {
             ADD_FAILURE() << "The program waits for a key after the script ran out:\n" << c.Dump();
             throw ScriptExhausted{};
         }
         const std::uint8_t b = c.script_.front().byte;
         c.script_.pop_front();
+        c.scanByteNext_ = !c.scanByteNext_ && b == 0;
         return b;
     }
 
     static std::uint64_t NowMs() { return C().nowMs; }
-    static void Delay(unsigned ms) { C().nowMs += ms; }
+
+    static void Delay(unsigned ms) {
+        HeadlessConsole& c = C();
+        c.holds.push_back(c.Now());
+        c.nowMs += ms;
+    }
 
     static void EndSound() {
         HeadlessConsole& c = C();
@@ -95,14 +136,39 @@ HeadlessConsole::~HeadlessConsole() {
     Active = nullptr;
 }
 
+void HeadlessConsole::Append(const Key& k, long availableAtPoll) {
+    if (k.action) script_.push_back({0, availableAtPoll, k.action});
+    for (char b : k.bytes) script_.push_back({static_cast<std::uint8_t>(b), availableAtPoll, {}});
+}
+
 void HeadlessConsole::Type(std::initializer_list<Key> keys) {
-    for (const Key& k : keys)
-        for (char b : k.bytes) script_.push_back({static_cast<std::uint8_t>(b), 0});
+    for (const Key& k : keys) Append(k, 0);
+}
+
+void HeadlessConsole::Type(const std::vector<Key>& keys) {
+    for (const Key& k : keys) Append(k, 0);
 }
 
 void HeadlessConsole::TypeAfterPolls(int polls, std::initializer_list<Key> keys) {
-    for (const Key& k : keys)
-        for (char b : k.bytes) script_.push_back({static_cast<std::uint8_t>(b), polls_ + polls});
+    for (const Key& k : keys) Append(k, polls_ + polls);
+}
+
+bool HeadlessConsole::ScriptDone() const { return script_.empty(); }
+
+Snapshot HeadlessConsole::Now() const {
+    Snapshot s;
+    std::copy(std::begin(ScreenBuffer), std::end(ScreenBuffer), std::begin(s.cells));
+    s.console = Console;
+    s.windowDepth = WindowDepth;
+    s.bells = bells;
+    s.tones = tones.size();
+    s.order = SnapshotsTaken++;
+    return s;
+}
+
+void HeadlessConsole::ForgetSnapshots() {
+    keyWaits.clear();
+    holds.clear();
 }
 
 std::uint8_t HeadlessConsole::Char(int column, int row) const {
@@ -136,3 +202,30 @@ std::string HeadlessConsole::Dump() const {
     }
     return out;
 }
+
+std::uint8_t Snapshot::Char(int column, int row) const {
+    return static_cast<std::uint8_t>(cells[(row - 1) * ScreenCols + column - 1] & 0xFF);
+}
+
+std::uint8_t Snapshot::Attr(int column, int row) const {
+    return static_cast<std::uint8_t>(cells[(row - 1) * ScreenCols + column - 1] >> 8);
+}
+
+std::string Snapshot::Text(int column, int row, int length) const {
+    std::string s;
+    for (int x = column; x < column + length && x <= ScreenCols; ++x) AppendUtf8(s, Cp437ToUnicode(Char(x, row)));
+    return s;
+}
+
+bool Snapshot::Shows(const std::string& text) const {
+    for (int row = 1; row <= ScreenRows; ++row)
+        if (Row(row).find(text) != std::string::npos) return true;
+    return false;
+}
+
+void Snapshot::PutBack() const {
+    std::copy(std::begin(cells), std::end(cells), std::begin(ScreenBuffer));
+    Console = console;
+}
+
+}  // namespace bt

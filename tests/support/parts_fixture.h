@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace bt {
+
 inline std::string Padded(std::string text, std::size_t width) {
     text.resize(width, ' ');
     return text;
@@ -50,39 +52,23 @@ inline PartRecord NumberedPart(int n) {
 }
 
 // The screen (and console state) at each key the program waited for: picture i is the
-// screen while key i of the script (0-based) was awaited.
-struct Picture {
-    std::uint16_t cells[ScreenCells];
-    ConsoleState console;
+// screen while key i of the script (0-based) was awaited. The console's own key-wait
+// snapshots, read through a list with the old shape.
+using Picture = Snapshot;
+struct KeyWaitPictures {
+    std::size_t size() const { return HeadlessConsole::Active->keyWaits.size(); }
+    const Picture& at(std::size_t i) const { return HeadlessConsole::Active->keyWaits.at(i); }
+    const Picture& operator[](std::size_t i) const { return HeadlessConsole::Active->keyWaits[i]; }
+    const Picture& back() const { return HeadlessConsole::Active->keyWaits.back(); }
+    bool empty() const { return size() == 0; }
 };
-inline std::vector<Picture> PicturesAtKeys;
-inline std::uint8_t (*ScriptedKeyByte)() = nullptr;
-inline bool SecondByteNext = false;
-inline std::uint8_t KeyByteWithPicture() {
-    if (!SecondByteNext) {
-        PicturesAtKeys.emplace_back();
-        std::copy(std::begin(ScreenBuffer), std::end(ScreenBuffer), PicturesAtKeys.back().cells);
-        PicturesAtKeys.back().console = Console;
-    }
-    const std::uint8_t b = ScriptedKeyByte();
-    SecondByteNext = !SecondByteNext && b == 0;
-    return b;
-}
-inline void KeepPictures() {
-    PicturesAtKeys.clear();
-    SecondByteNext = false;
-    if (Platform.ReadKeyByte != KeyByteWithPicture) ScriptedKeyByte = Platform.ReadKeyByte;
-    Platform.ReadKeyByte = KeyByteWithPicture;
-}
+inline const KeyWaitPictures PicturesAtKeys{};
+// Forgets the pictures so far: picture 0 is the screen at the next key wait.
+inline void KeepPictures() { HeadlessConsole::Active->ForgetSnapshots(); }
 // The screen while the last key was awaited.
-inline std::uint8_t PictureAttr(int column, int row) {
-    return static_cast<std::uint8_t>(PicturesAtKeys.back().cells[(row - 1) * ScreenCols + column - 1] >> 8);
-}
+inline std::uint8_t PictureAttr(int column, int row) { return PicturesAtKeys.back().Attr(column, row); }
 // Puts the screen as it was at key i back into the cell memory, for the console's readers.
-inline void ShowPictureAtKey(std::size_t i) {
-    std::copy(std::begin(PicturesAtKeys.at(i).cells), std::end(PicturesAtKeys.at(i).cells), ScreenBuffer);
-    Console = PicturesAtKeys.at(i).console;
-}
+inline void ShowPictureAtKey(std::size_t i) { PicturesAtKeys.at(i).PutBack(); }
 
 // Counts the records read from the database.
 inline int RecordReads = 0;
@@ -141,3 +127,17 @@ protected:
     TempDir dir;
     HeadlessConsole console;
 };
+
+}  // namespace bt
+
+using bt::CountReads;
+using bt::KeepPictures;
+using bt::NumberedPart;
+using bt::Padded;
+using bt::PartName;
+using bt::PartsScreen;
+using bt::Picture;
+using bt::PicturesAtKeys;
+using bt::PictureAttr;
+using bt::RecordReads;
+using bt::ShowPictureAtKey;

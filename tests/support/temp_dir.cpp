@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace bt {
+
 TempDir::TempDir() {
     previous_ = std::filesystem::current_path().string();
     std::string pattern = (std::filesystem::temp_directory_path() / "brantok-test-XXXXXX").string();
@@ -21,3 +23,5 @@ TempDir::~TempDir() {
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(path_, ec);
 }
+
+}  // namespace bt

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace bt {
+
 class TempDir {
 public:
     TempDir();
@@ -17,3 +19,7 @@ private:
     std::string path_;
     std::string previous_;
 };
+
+}  // namespace bt
+
+using bt::TempDir;
