@@ -7,7 +7,8 @@
 #   cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
 #         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRANTOK_FUZZ=ON -DBRANTOK_TESTS=OFF
 #   cmake --build build/fuzz
-# The test run (ctest) calls this for 20 seconds a target. A long run, several processes
+# The test run (ctest) calls this with 0 seconds (the replay alone); `scripts/test.sh -L
+# fuzzing` calls it for 20 seconds a target. A long run, several processes
 # at once, its new inputs kept in a work directory:
 #   BRANTOK_FUZZ_WORK=/tmp/keys-work scripts/fuzz.sh build/fuzz/fuzz/keys_fuzz \
 #       fuzz/corpus/keys_fuzz 900 -jobs=4 -workers=4
@@ -41,7 +42,9 @@ if [ -e "${files[0]}" ]; then
     "$target" "${options[@]}" "${files[@]}"
 fi
 
-# Then fuzzing from the corpus; new inputs go to a scratch copy, never into the corpus.
+# Then fuzzing from the corpus, unless SECONDS is 0; new inputs go to a scratch copy,
+# never into the corpus.
+[ "$seconds" != 0 ] || exit 0
 if [ -n "${BRANTOK_FUZZ_WORK:-}" ]; then
     work="$BRANTOK_FUZZ_WORK"
     mkdir -p "$work"

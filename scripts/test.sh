@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and the sanitizers, then runs every test:
-# the in-process tests and the end-to-end tests in tmux.
+# the in-process tests, the end-to-end tests in tmux, the include check and the replay of
+# the saved fuzz corpus. The same run, with the fresh fuzzing of each target as well:
+#   scripts/test.sh -L fuzzing        (only the fuzzing)
+#   scripts/test.sh -LE none          (everything)
+# Arguments go to ctest in place of the default "-LE fuzzing".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,6 +41,19 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DBRANTOK_WERROR=ON -DBRANTOK_SANITIZE=ON -DBRANTOK_TESTS=ON \
       -DBRANTOK_FUZZ_BUILD="$fuzz_build" >/dev/null
 cmake --build build/test -j "$jobs"
+
+# The test programs once more, linked with link-time optimisation: the linker then sees
+# every definition of a type at once and fails when two of them under one name differ
+# (the one-definition rule), which an ordinary link lets pass by keeping either one.
+# Their unit tests run there too, on code built without the sanitizers.
+cmake -S . -B build/lto -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRANTOK_WERROR=ON -DBRANTOK_TESTS=ON \
+      -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON -DCMAKE_EXE_LINKER_FLAGS="-Wodr -Werror=odr" >/dev/null
+cmake --build build/lto -j "$jobs"
+
+# The fresh fuzzing (label "fuzzing") depends on more than the sources: it is left out
+# unless asked for.
+[ $# -gt 0 ] || set -- -LE fuzzing
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build/lto --output-on-failure -j "$jobs" -L "unit|odr"
 ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"
