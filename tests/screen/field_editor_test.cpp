@@ -72,6 +72,25 @@ TEST(EditField, LeavingInInsertModeSetsTheNormalCursor) {
     EXPECT_EQ(console.CursorShape(), CursorNormal);
 }
 
+TEST(EditField, TheCursorShowsInsertModeWhileItIsOn) {
+    HeadlessConsole console;
+    std::string text = "XYZ ";
+    InitScreen();
+    SetCursorShape(CursorNormal);
+    console.Type({"a", Ins, "b", Ins, "c", Ins, Enter});
+    ConGotoXY(10, 5);
+    EditField(text, 4, false);
+    // The shape at each key the editor waited for: insert mode from the first Ins to the
+    // second, and again from the third to the end.
+    const std::uint16_t expected[] = {CursorNormal, CursorNormal, CursorInsert, CursorInsert,
+                                      CursorNormal, CursorNormal, CursorInsert};
+    ASSERT_EQ(console.keyWaits.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(console.keyWaits[i].console.cursorShape, expected[i]) << "at key " << i;
+    EXPECT_EQ(text, "abcZ");   // a over X, b pushed in before Y, c over Y
+    EXPECT_EQ(console.CursorShape(), CursorNormal);
+}
+
 TEST(AskYesNo, DefaultStandsUnlessTheOtherLetterIsPressed) {
     struct Case {
         char def;
