@@ -3,7 +3,9 @@
 # Depleted Stock, the four Selected Field reports (Location, Supplier #1, Supplier #2,
 # Comment), Description and the Totals Summary, each Sub-List printed with F4. Every print
 # file is compared byte for byte with the layout built here from the records, and the
-# printer must have received every file in turn.
+# printer must have received every file in turn; the Totals Summary is printed twice.
+# Then the same database with no printer at all: the box before the first line, Retry
+# and Abort, the print file kept.
 source "$(dirname "$0")/lib.sh" "$1"
 
 cd "$WORK" || fail "no work directory"
@@ -123,6 +125,7 @@ expect_screen "Total Pages Output    : 1"
 expect_screen "Database Filesize     : 690"
 expect_screen "Cost of Stock Output  : \$  $COST"
 expect_screen "Price of Stock Output : \$  $PRICE"
+expect_screen "Print Filename : MASTER.LST"
 {
     page_header MASTER.LST 1
     for p in "${SORTED[@]}"; do printf '%s\r\n' "${LINE[$p]}"; done
@@ -224,6 +227,12 @@ expect_eq "$(e2e_size "$PRINTER")" "$(cat "${printed[@]}" | wc -c)" "printer bef
 e2e_keys F4
 expect_print_file TOTALS.LST "$WORK/expected"
 expect_printer
+# F4 again: the same file to the printer a second time.
+e2e_wait_gone "Strike"
+e2e_keys F4
+expect_print_file TOTALS.LST "$WORK/expected"
+expect_printer
+e2e_wait_gone "Strike"
 e2e_keys F10
 e2e_wait_gone "Price of Stock Output"
 e2e_wait "Create Reports"
@@ -239,5 +248,36 @@ expect_terminal_restored
 expect_eq "$(e2e_size "$WORK/stderr")" 0 "bytes on standard error"
 expect_eq "$(md5sum <"$DB")" "$database_sum" "the database after the reports"
 expect_eq "$(ls "$WORK"/*.LST | wc -l)" 7 "print files"
+
+# ---- No printer: the box before the first line; Retry asks again, Abort keeps the file --
+master="$(e2e_size "$WORK/MASTER.LST")"
+rm -f "$WORK/MASTER.LST"
+e2e_kill_server
+E2E_ENV="BRANTOK_PRINTER= UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+e2e_shell
+e2e_run_checked
+e2e_wait_running
+e2e_wait "0006:0004"
+e2e_keys F4
+e2e_wait "Create Reports"
+e2e_keys Enter
+e2e_wait "Printer OFF LINE ?"
+expect_screen "Abort"
+expect_screen "Retry"
+e2e_keys r
+sleep 0.2
+expect_screen "Printer OFF LINE ?"
+e2e_keys a
+e2e_wait "Press any key to continue"
+expect_eq "$(e2e_size "$WORK/MASTER.LST")" "$master" "the print file after Abort"
+e2e_keys Enter
+e2e_wait "Create Reports"
+e2e_keys F10
+e2e_wait "0006:0004"
+e2e_keys F10
+expect_eq "$(e2e_exit_code)" 0 "exit code with no printer"
+expect_terminal_restored
+expect_eq "$(e2e_size "$WORK/stderr")" 0 "bytes on standard error with no printer"
+expect_eq "$(md5sum <"$DB")" "$database_sum" "the database after the printer box"
 
 e2e_pass
