@@ -3,8 +3,10 @@
 # EDIT screen, the Edit / Add form, the search menu, the Find Part Number box, the
 # Description and Comment search boxes, a Sub-List, Create Reports, Select Report Field,
 # the reports' text entry boxes and the Totals window; then the information screen.
-# Each page keeps the calling screen's two key bars, shows its own title, and the key that
-# closes it goes no further: the screen beneath comes back as it was.
+# Each page keeps the calling screen's two key bars, shows its own title over a blinking
+# bottom line, and the key that closes it goes no further: the screen beneath comes back as
+# it was. The information screen shows the program's and the database's figures, a part
+# marked deleted counted, and the size of a program file in the current directory.
 source "$(dirname "$0")/lib.sh" "$1"
 
 cd "$WORK" || fail "no work directory"
@@ -37,6 +39,8 @@ help() {
         expect_eq "$(e2e_row 3)" "║$(printf '%*s' $(((78 - ${#title}) / 2)) '')$title$(printf '%*s' $((78 - ${#title} - (78 - ${#title}) / 2)) '')║" "title line"
     fi
     for line in "$@"; do expect_screen "$line"; done
+    e2e_screen_colours | grep "Press any key to return" | grep -qE $'\x1b\\[([0-9]+;)*5(;[0-9]+)*m' \
+        || fail "the bottom line of the help page '$title' does not blink"
     expect_eq "$(e2e_flag cursor_flag)" 0 "cursor while the help page shows"
     e2e_keys "$close"
     e2e_wait_gone "Press any key to return to Previous Screen"
@@ -57,11 +61,19 @@ e2e_run_checked
 e2e_wait_running
 e2e_wait "0003:0002"
 
+# The highlight bar (yellow on green) on the list row of the part.
+highlight_on() {   # screen-row part
+    e2e_screen_colours | sed -n "$1p" | grep -qE $'\x1b\\[([0-9]+;)*42(;[0-9]+)*m[^\x1b]*(\x1b\\[[0-9;]*m)? *'"$2" \
+        || fail "the highlight bar is not on $2"
+}
+
 # ---- The EDIT screen: the live counters; F10 closes the page and does not end the program
+highlight_on 5 NUT-M6
 help "" F10 "║  F1   - Add a new Partnumber to Database" "║  0003:0002 - 0003 = Total number of Partnumbers in the Database" \
     "║            - 0002 = Current view position within the Database" \
     "The maximun number of records allowed in the Database = 3000"
 expect_screen " Edit "
+highlight_on 5 NUT-M6
 
 # ---- The Edit / Add form: blank for a new part, and on a loaded part's Quantity ----------
 e2e_keys F1
@@ -148,8 +160,15 @@ e2e_keys F10
 e2e_wait_gone "Create Reports"
 
 # ---- The information screen: the database's figures; the closing key goes no further -----
+sleep 0.2
+before="$(e2e_screen)"
 e2e_keys F6
 e2e_wait "Corvandel - BRANTOK Inventory Program"
+expect_screen "Program Name   : BRANTOK.EXE"
+expect_screen "Version        : 1.5"
+expect_screen "Author         : Arvenko"
+expect_screen "Program Size   : $(stat -L -c %s "$BRANTOK") bytes"
+expect_screen "Database Drive : C:"
 expect_screen "Database Name  : PARTFILE.DB"
 expect_screen "DataBase Size  : 345 bytes"
 expect_screen "Total Records  : 3"
@@ -158,10 +177,34 @@ expect_screen "Press any key to return to Main Menu"
 e2e_keys F10
 e2e_wait_gone "Corvandel - BRANTOK Inventory Program"
 e2e_wait " Edit "
+sleep 0.2
+expect_eq "$(e2e_screen)" "$before" "the EDIT screen after the information screen"
 
 e2e_keys F10
 expect_eq "$(e2e_exit_code)" 0 "exit code"
 expect_terminal_restored
 expect_eq "$(e2e_size "$WORK/stderr")" 0 "bytes on standard error"
 expect_eq "$(md5sum <"$DB")" "$database_sum" "the database after the help pages"
+
+# ---- Again with a part marked deleted (still counted) and a program file in the current
+# directory, whose size is the one shown
+e2e_record GEAR-40 "GEAR 40 TEETH" GEARWORKS "" "" "$E2E_MONEY_0" "$E2E_MONEY_0" 3 1 "<D>" D4 >>"$DB"
+head -c 777 /dev/zero >"$WORK/brantok.exe"
+t send-keys -t e2e "clear; echo MARKER-AGAIN" Enter
+e2e_wait MARKER-AGAIN
+e2e_run_checked
+e2e_wait_running
+e2e_wait "0004:0003"
+e2e_keys F6
+e2e_wait "Corvandel - BRANTOK Inventory Program"
+expect_screen "Program Size   : 777 bytes"
+expect_screen "DataBase Size  : 460 bytes"
+expect_screen "Total Records  : 4"
+e2e_keys Enter
+e2e_wait_gone "Corvandel - BRANTOK Inventory Program"
+e2e_wait " Edit "
+e2e_keys F10
+expect_eq "$(e2e_exit_code)" 0 "exit code of the second run"
+expect_terminal_restored
+expect_eq "$(e2e_size "$WORK/stderr")" 0 "bytes on standard error in the second run"
 e2e_pass
