@@ -2,8 +2,11 @@
 # A first day with the program, from an empty directory: the database created empty,
 # three parts added with every field typed, one found by its number, Description and
 # Comment searches handing a part back to the EDIT screen, quantities adjusted, a part
-# marked deleted and cleaned up, F10. The database file is read back after every step;
-# then Abort in the error box of a missing directory.
+# marked deleted and cleaned up, a part saved by its number alone, the form left with a
+# change answered N and then Y, F10. The database file is read back after every step;
+# then Abort in the error box of a missing directory; then a stock of 100 parts: the start
+# position, paging and the counter, panning to the last column and back, a part found and
+# a Description search, each placing its part on the eleventh row.
 source "$(dirname "$0")/lib.sh" "$1"
 
 cd "$WORK" || fail "no work directory"
@@ -40,6 +43,7 @@ expect_screen " Edit "
 # ---- 2. Three parts added with F1, every field typed, each saved by Enter on Price -------
 e2e_keys F1
 e2e_wait "Storage Loc. :"
+e2e_row 1 | grep -q "F3" && fail "the F3 entry shows before a part number is accepted"
 add_part() {   # number description supplier1 supplier2 comment location min qty cost price
     e2e_keys "$1" Enter
     e2e_wait "F3 SAVE"
@@ -221,14 +225,47 @@ cmp -s "$DB" <(dd if="$WORK/before-cleanup.db" bs=115 skip=1 2>/dev/null) || fai
 [ -e "$WORK/PARTFILE.TMP" ] && fail "the copy PARTFILE.TMP was left behind"
 expect_eq "$(stat -c %a "$DB")" 600 "permission bits of the database after CleanUp"
 
-# ---- 7. F10: exit code 0, the terminal as it was, nothing on standard error -------------
+# ---- 7. A part saved by its number alone; the form left with a change, N then Y ---------
+e2e_keys F1
+e2e_wait "Storage Loc. :"
+e2e_keys "gadget" Enter
+e2e_wait "F3 SAVE"
+e2e_keys F3
+e2e_wait_for "records after saving a part by its number" 3 records
+check_record 2 GADGET "" "" "" "" "" 1 0 "$E2E_MONEY_0" "$E2E_MONEY_0" "$TODAY"
+e2e_keys F10
+edit_screen
+# The highlight follows the last part saved: Enter opens GADGET. A change, F10, N: the
+# file stays as it was.
+cp "$DB" "$WORK/before-n.db"
+e2e_keys Enter
+e2e_wait "Storage Loc. :"
+expect_eq "$(e2e_cells 7 35 16)" "GADGET          " "the part Enter opened"
+e2e_keys "+7" F10
+e2e_wait "Save This Item ?  [Y/N] Y"
+e2e_keys n
+edit_screen
+cmp -s "$DB" "$WORK/before-n.db" || fail "the database after declining the save"
+# Again, and Y this time: saved, the other parts untouched.
+e2e_keys Enter
+e2e_wait "Storage Loc. :"
+expect_eq "$(e2e_cells 7 35 16)" "GADGET          " "the part Enter opened the second time"
+e2e_keys "4" F10
+e2e_wait "Save This Item ?  [Y/N] Y"
+e2e_keys y
+e2e_wait_for "GADGET quantity after Y" 4 int_field 2 $E2E_AT_QTY
+edit_screen
+check_record 2 GADGET "" "" "" "" "" 1 4 "$E2E_MONEY_0" "$E2E_MONEY_0" "$TODAY"
+cmp -s <(head -c 230 "$DB") <(head -c 230 "$WORK/before-n.db") || fail "the other parts after Y"
+
+# ---- 8. F10: exit code 0, the terminal as it was, nothing on standard error -------------
 e2e_keys F10
 expect_eq "$(e2e_exit_code)" 0 "exit code after F10"
 expect_terminal_restored
 expect_eq "$(e2e_size "$WORK/stderr")" 0 "bytes on standard error"
-expect_eq "$(e2e_records "$DB")" 2 "records at the end"
+expect_eq "$(e2e_records "$DB")" 3 "records at the end"
 
-# ---- 8. Abort in an error box: a database in a missing directory ------------------------
+# ---- 9. Abort in an error box: a database in a missing directory ------------------------
 t send-keys -t e2e "clear; echo MARKER-ABORT" Enter
 e2e_wait MARKER-ABORT
 e2e_run_checked "missing/stock"
@@ -244,5 +281,86 @@ expect_terminal_restored
 expect_screen MARKER-ABORT
 [ -e "$WORK/missing" ] && fail "the missing directory was made"
 expect_eq "$(e2e_size "$WORK/stderr")" 0 "bytes on standard error"
+
+# ---- 10. A stock of 100 parts: paging, panning, finding ---------------------------------
+# Written in reverse order (the index sorts them); parts 7, 27, 47, 67 and 87 are springs.
+for ((i = 100; i >= 1; i--)); do
+    if ((i % 20 == 7)); then d="SPRING $i"; else d="WASHER M$i"; fi
+    e2e_record "$(printf 'P-%04d' "$i")" "$d" "ACME SUPPLY" "BOLTS R US" "KEEP DRY" \
+        "$E2E_MONEY_12_5" "$E2E_MONEY_2_5" "$i" 5 " 1-Mar-2026" A12
+done >"$DB"
+expect_eq "$(e2e_records "$DB")" 100 "records of the stock of 100"
+t send-keys -t e2e "clear; echo MARKER-STOCK" Enter
+e2e_wait MARKER-STOCK
+e2e_run_checked
+e2e_wait_running
+edit_screen
+# The middle part, 51, on the 11th list row: rows show parts 41-60.
+wait_counter "0100:0051"
+expect_eq "$(list_row 1)" "P-0041          " "first row"
+expect_eq "$(list_row 11)" "P-0051          " "11th row"
+expect_eq "$(list_row 20)" "P-0060          " "last row"
+e2e_row 1 | grep -q "F1 Add" || fail "no command bar"
+expect_eq "$(highlight_row)" 14 "highlight at the start"
+
+e2e_keys NPage
+wait_counter "0100:0070"
+expect_eq "$(list_row 1)" "P-0060          " "first row after PgDn"
+e2e_keys NPage
+wait_counter "0100:0091"
+expect_eq "$(list_row 20)" "P-0100          " "last row after the second PgDn"
+e2e_keys PPage
+wait_counter "0100:0072"
+e2e_keys End
+wait_counter "0100:0100"
+e2e_keys Home
+wait_counter "0100:0001"
+expect_eq "$(list_row 1)" "P-0001          " "first row after Home"
+e2e_row 25 | grep -q "Scroll" || fail "no scroll indicators"
+
+# Panned to the last column and back.
+e2e_keys Right Right Right
+e2e_wait "Last Modified"
+e2e_row 4 | grep -q "1-Mar-2026" || fail "Last Modified not shown at the last pan column"
+e2e_row 25 | grep -q "←" || fail "no left pan indicator"
+e2e_keys C-Left
+e2e_wait "Description"
+expect_no_screen "Last Modified"
+e2e_row 4 | grep -q "WASHER M1 " || fail "panned back: no Description"
+
+# A part number typed in lower case: the part found is on the 11th row.
+e2e_keys F2
+e2e_wait "Search by Part Number"
+e2e_keys F2
+e2e_wait "Find Part Number"
+e2e_keys "p-0042" Enter
+wait_counter "0100:0042"
+expect_no_screen "Find Part Number"
+expect_eq "$(list_row 11)" "P-0042          " "the found part's row"
+
+# A Description search over the hundred: five springs, the third highlighted; the one
+# left on the Sub-List comes back on the 11th row.
+e2e_keys F2
+e2e_wait "Search by Description"
+e2e_keys F3
+e2e_wait "Enter Search Text"
+e2e_keys "spring" Enter
+e2e_wait " Sub-List "
+wait_counter "0005:0003"
+for k in 1 2 3 4 5; do
+    expect_eq "$(list_row $k)" "$(printf 'P-%04d          ' $((k * 20 - 13)))" "Sub-List row $k"
+done
+expect_eq "$(list_row 6)" "                " "Sub-List row 6"
+e2e_keys Down Enter
+e2e_wait_gone " Sub-List "
+wait_counter "0100:0067"
+expect_screen " Edit "
+expect_eq "$(list_row 11)" "P-0067          " "the part left on the Sub-List"
+expect_eq "$(highlight_row)" 14 "highlight on the part left on the Sub-List"
+
+e2e_keys F10
+expect_eq "$(e2e_exit_code)" 0 "exit code of the stock of 100"
+expect_terminal_restored
+expect_eq "$(e2e_size "$WORK/stderr")" 0 "bytes on standard error with the stock of 100"
 
 e2e_pass
