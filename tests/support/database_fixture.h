@@ -94,6 +94,7 @@ using bt::CountFileOps;
 using bt::FailOnce;
 using bt::FaultFired;
 using bt::FileBytes;
+using bt::FileNames;
 using bt::FileOpsSeen;
 using bt::FillDatabase;
 using bt::GeneratedParts;
