@@ -245,22 +245,18 @@ TEST_F(StatusRow, CountsUpToFourDigits) {
     EXPECT_EQ(console.Text(70, 25, 9), "0007:0007");
 }
 
-// The screen as it stood when the program last waited for a key.
-std::uint16_t ShownWhileWaiting[ScreenCells];
-void CapturePicture() { std::copy(std::begin(ScreenBuffer), std::end(ScreenBuffer), ShownWhileWaiting); }
-
 TEST_F(StatusRow, ReadListKeyHighlightsTheCurrentRowWhileWaiting) {
     ListState list = State(100, 41, 51);
     ConSetAttr(0x70);
     WriteAt("ROW ELEVEN", 3, 14);
     console.Type({Down});
-    Platform.Present = CapturePicture;
+    console.ForgetSnapshots();
     EXPECT_EQ(ReadListKey(list, Green), KeyDown);
-    for (int column : {1, 2, 3, 79, 80}) {
-        const int shown = ShownWhileWaiting[13 * 80 + column - 1] >> 8;
-        EXPECT_EQ(shown, column == 1 || column == 80 ? 0x7F : 0x2E) << column;
-    }
-    EXPECT_EQ(ShownWhileWaiting[13 * 80 + 2] & 0xFF, 'R');
+    ASSERT_EQ(console.keyWaits.size(), 1u);
+    const bt::Snapshot& shown = console.keyWaits.front();
+    for (int column : {1, 2, 3, 79, 80})
+        EXPECT_EQ(shown.Attr(column, 14), column == 1 || column == 80 ? 0x7F : 0x2E) << column;
+    EXPECT_EQ(shown.Char(3, 14), 'R');
     EXPECT_EQ(console.Attr(3, 14), 0x70);
     EXPECT_EQ(console.Text(3, 14, 10), "ROW ELEVEN");
 }
