@@ -100,7 +100,9 @@ public:
     // Forgets both (a test that looks only at what follows).
     void ForgetSnapshots();
     // Called at each key wait, after its snapshot and before the key is taken; it may
-    // type further keys.
+    // type further keys, or replace or clear itself. There is one: the fixture helpers
+    // that use it (BeforeNextKeyRead, SnapshotAtNextKeyRead, GoldenScreensAtReads) each
+    // set it, so a test uses one of them at a time.
     std::function<void(const Snapshot&)> atKeyWait;
 
     // What was heard.
