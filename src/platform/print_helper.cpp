@@ -1,8 +1,10 @@
 #include "platform/print_helper.h"
 
+#include <cerrno>
 #include <climits>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #ifndef BRANTOK_INSTALL_BINDIR
@@ -53,3 +55,22 @@ void SetPrintHelperForTest(const std::string& path) {
 }
 
 void ResetPrintHelperForTest() { helper = HelperState{}; }
+
+int RunPrintHelper(const std::string& helper, const std::vector<std::string>& arguments) {
+    std::vector<std::string> args{helper};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
