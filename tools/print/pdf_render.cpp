@@ -15,29 +15,44 @@ cairo_status_t Collect(void* closure, const unsigned char* data, unsigned int le
     return CAIRO_STATUS_SUCCESS;
 }
 
-// How wide one character of the font is, as a fraction of its size.
-double AdvancePerSize(cairo_t* cr) {
+// The font's measures, as fractions of its size.
+struct FontMeasures {
+    double advance = 0.6;   // one character's width
+    double ascent = 0.8;
+    double height = 1.0;    // ascent and descent: a character cell, box drawing included
+};
+
+FontMeasures Measure(cairo_t* cr) {
+    FontMeasures m;
     cairo_set_font_size(cr, 100);
     cairo_text_extents_t e;
     cairo_text_extents(cr, "M", &e);
-    return e.x_advance > 0 ? e.x_advance / 100 : 0.6;
+    cairo_font_extents_t f;
+    cairo_font_extents(cr, &f);
+    if (e.x_advance > 0) m.advance = e.x_advance / 100;
+    if (f.ascent + f.descent > 0) {
+        m.ascent = f.ascent / 100;
+        m.height = (f.ascent + f.descent) / 100;
+    }
+    return m;
 }
 
-// The font at the pitch: as wide as the pitch, as tall as normal print in both cases
-// (condensed print narrows the characters, it does not shrink them).
-void SetPitch(cairo_t* cr, double advance, bool condensed) {
+// The font at the pitch: each character as wide as the pitch and a cell as tall as a
+// line, so that box drawing joins from line to line (condensed print narrows the
+// characters, it does not shrink them).
+void SetPitch(cairo_t* cr, const FontMeasures& font, bool condensed) {
     const double pitch = condensed ? CondensedPitch : NormalPitch;
     cairo_matrix_t m;
-    cairo_matrix_init_scale(&m, pitch / advance, NormalPitch / advance);
+    cairo_matrix_init_scale(&m, pitch / font.advance, LinePitch / font.height);
     cairo_set_font_matrix(cr, &m);
 }
 
-void DrawRun(cairo_t* cr, const TextRun& run) {
+void DrawRun(cairo_t* cr, const FontMeasures& measures, const TextRun& run) {
     std::string utf8;
     for (const char32_t c : run.text) AppendUtf8(utf8, c);
     cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
     const double pitch = run.condensed ? CondensedPitch : NormalPitch;
-    const double y = Baseline(run.line);
+    const double y = LineTop(run.line) + measures.ascent * LinePitch / measures.height;
     cairo_glyph_t* glyphs = nullptr;
     int glyphCount = 0;
     cairo_text_cluster_t* clusters = nullptr;
@@ -66,12 +81,12 @@ std::string RenderPdf(const std::vector<Sheet>& sheets, const PaperSize& paper, 
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "brantok");
     cairo_t* cr = cairo_create(surface);
     cairo_select_font_face(cr, PrintFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    const double advance = AdvancePerSize(cr);
+    const FontMeasures measures = Measure(cr);
     for (const Sheet& sheet : sheets) {
         cairo_set_source_rgb(cr, 0, 0, 0);
         for (const TextRun& run : sheet.runs) {
-            SetPitch(cr, advance, run.condensed);
-            DrawRun(cr, run);
+            SetPitch(cr, measures, run.condensed);
+            DrawRun(cr, measures, run);
         }
         cairo_show_page(cr);
     }

@@ -74,7 +74,7 @@ int LinesPerSheet(const PaperSize& paper) {
     return lines > 0 ? lines : 1;
 }
 
-double Baseline(int line) { return TopMargin + (line + 1) * LinePitch - LinePitch * 0.25; }
+double LineTop(int line) { return TopMargin + line * LinePitch; }
 
 std::vector<Sheet> LayOutPrintFile(std::string_view bytes, const PaperSize& paper) {
     Printhead head;

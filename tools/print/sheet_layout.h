@@ -41,7 +41,7 @@ struct Sheet {
 
 double LeftMargin(const PaperSize& paper);
 int LinesPerSheet(const PaperSize& paper);
-// The baseline of a line, from the top of the sheet.
-double Baseline(int line);
+// The top of a line, from the top of the sheet.
+double LineTop(int line);
 
 std::vector<Sheet> LayOutPrintFile(std::string_view bytes, const PaperSize& paper);
