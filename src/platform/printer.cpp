@@ -22,10 +22,10 @@ namespace {
 
 // How long a destination may refuse to take bytes, or a command may go on after the end
 // of its input, before the printer counts as not ready. The spooler's helper follows the
-// job for up to two minutes itself.
+// job for up to a minute itself.
 constexpr int WriteTimeoutMs = 30000;
 constexpr int CloseTimeoutMs = 30000;
-constexpr int SpoolerCloseTimeoutMs = 150000;
+constexpr int SpoolerCloseTimeoutMs = 90000;
 // How long the helper may take to find its destination (it gives up after four seconds).
 constexpr int HelperAnswerMs = 6000;
 // After an abort: the closing bytes' wait, the command's own end, then after SIGTERM.
@@ -72,6 +72,7 @@ struct PrinterState {
     std::string queued;         // written, not yet taken by the destination
     std::string sent;           // everything a command was given in this run
     std::size_t lastWriteStart = 0;
+    bool justFailed = false;    // PrnOpen could not open it: the first look says so as it is
     bool aborted = false;       // PrnAbort
     bool abortRequested = false;  // A struck during a wait
     int pending = 0;
@@ -461,7 +462,9 @@ std::uint8_t PrinterStatusByte(int printer) {
     if (prn.aborted || prn.abortRequested) return StatusReady;
     ++prn.checksSinceWrite;
     if (prn.stopReported) Restart();
-    Connect();
+    // Not tried again straight after PrnOpen tried (the spooler's search takes seconds).
+    if (!prn.justFailed) Connect();
+    prn.justFailed = false;
     if (prn.fd < 0) return prn.abortRequested ? StatusReady : StatusNone;
     if (CommandGone()) {
         prn.stopReported = true;
@@ -488,6 +491,7 @@ void PrnOpen(const std::string& title) {
     prn.lastWriteStart = 0;
     prn.checksSinceWrite = 0;
     Connect();
+    prn.justFailed = prn.fd < 0;
 }
 
 bool PrnIsOpen() { return prn.open; }

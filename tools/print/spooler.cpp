@@ -135,7 +135,8 @@ SpoolResult SubmitPdf(const SpoolSettings& settings, const std::string& queue, c
     }
     Renew(limit, settings.answerSeconds);
     if (cupsFinishDocument(http, queue.c_str()) > IPP_STATUS_OK_CONFLICTING) return failed(job);
-    // Followed to its end: completed is done; aborted or cancelled at the spooler is refused.
+    // Followed to its end: completed is done; aborted, cancelled or stopped at the spooler
+// is refused; one still queued or held when the time is up is the spooler's to print.
     const double followUntil = Now() + settings.outcomeSeconds;
     SpoolResult result = SpoolResult::Done;
     for (;;) {
@@ -149,6 +150,14 @@ SpoolResult SubmitPdf(const SpoolSettings& settings, const std::string& queue, c
         if (state == IPP_JSTATE_COMPLETED) break;
         if (state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_CANCELED) {
             why = state == IPP_JSTATE_ABORTED ? "the job was aborted" : "the job was cancelled";
+            result = SpoolResult::Refused;
+            break;
+        }
+        if (state == IPP_JSTATE_STOPPED) {
+            // The spooler could not print it (a filter or the device failed): no paper
+            // will come of it, and a Retry must not print it twice.
+            why = "the spooler stopped the job";
+            Cancel(settings, queue, job);
             result = SpoolResult::Refused;
             break;
         }

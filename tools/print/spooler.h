@@ -12,14 +12,14 @@ extern volatile std::sig_atomic_t SpoolerStopRequested;
 enum class SpoolResult {
     Done,       // the job completed, or is still queued when the wait ends
     OffLine,    // no destination, or no answer in time
-    Refused,    // the spooler refused the job, or it was aborted or cancelled there
+    Refused,    // the spooler refused the job, or it was aborted, cancelled or stopped there
     Stopped,    // stopped by a signal; the job is cancelled
 };
 
 struct SpoolSettings {
     std::string destination;      // empty: the default destination
     double answerSeconds = 4;     // the time limit of one request
-    double outcomeSeconds = 120;  // how long the job is followed before it counts as handed over
+    double outcomeSeconds = 60;  // how long the job is followed before it counts as handed over
 };
 
 // The destination a job would go to (its queue name), or OffLine with the reason.
