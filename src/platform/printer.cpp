@@ -197,6 +197,7 @@ bool ChildEnded() {
 // Waits up to the time for the command to end; keys are read when asked to, and A
 // ends the wait.
 bool WaitForEnd(int timeoutMs, bool readKeys) {
+    ConPresent();   // what the screen says while it waits
     const std::int64_t until = NowMs() + timeoutMs;
     while (!ChildEnded()) {
         if (readKeys && AbortStruck()) return false;
@@ -378,6 +379,7 @@ bool CommandGone() { return prn.child >= 0 && (prn.stopped || ChildEnded()); }
 // them; with readKeys, A ends the wait. False when they are not all taken.
 bool Flush(int timeoutMs, bool readKeys) {
     const std::int64_t until = NowMs() + timeoutMs;
+    bool painted = false;
     while (!prn.queued.empty()) {
         const ssize_t n = write(prn.fd, prn.queued.data(), prn.queued.size());
         if (n > 0) {
@@ -395,6 +397,8 @@ bool Flush(int timeoutMs, bool readKeys) {
             prn.pending = 160;
             return false;
         }
+        if (!painted) ConPresent();   // what the screen says while it waits
+        painted = true;
         if (readKeys && AbortStruck()) return false;
         if (NowMs() >= until) {
             prn.pending = 152;   // not ready: nothing taken for too long
