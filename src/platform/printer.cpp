@@ -30,6 +30,8 @@ constexpr int SpoolerCloseTimeoutMs = 90000;
 constexpr int HelperAnswerMs = 6000;
 // After an abort: the closing bytes' wait, the command's own end, then after SIGTERM.
 constexpr int AbortGraceMs = 300;
+// The helper's time to cancel its job at the spooler after SIGTERM.
+constexpr int HelperCancelMs = 2000;
 // The step of every wait: the keyboard is read this often.
 constexpr int WaitStepMs = 20;
 
@@ -214,19 +216,20 @@ void CloseFds() {
     prn.answerFd = -1;
 }
 
-// Ends the command: its input closed (after SIGTERM for the helper, which would
-// otherwise take the end of its input for a complete job), a moment to end by itself,
-// SIGTERM, then SIGKILL; always reaped.
+// Ends the command: its input closed, a moment to end by itself, SIGTERM, then SIGKILL
+// after a short grace; always reaped. The helper gets SIGTERM first (it would take the
+// end of its input for a complete job) and a little longer, to cancel its job.
 void EndCommand() {
     if (prn.child < 0) {
         CloseFds();
         return;
     }
-    if (prn.destination.kind == DestinationKind::Helper && !ChildEnded()) kill(prn.child, SIGTERM);
+    const bool helper = prn.destination.kind == DestinationKind::Helper;
+    if (helper && !ChildEnded()) kill(prn.child, SIGTERM);
     CloseFds();
-    if (!WaitForEnd(AbortGraceMs, false)) {
-        kill(prn.child, SIGTERM);
-        if (!WaitForEnd(AbortGraceMs, false)) {
+    if (!WaitForEnd(helper ? HelperCancelMs : AbortGraceMs, false)) {
+        if (!helper) kill(prn.child, SIGTERM);
+        if (helper || !WaitForEnd(AbortGraceMs, false)) {
             kill(prn.child, SIGKILL);
             int status = 0;
             while (waitpid(prn.child, &status, 0) < 0 && errno == EINTR) {
@@ -539,12 +542,10 @@ void PrnClose() {
             return;
         }
     }
+    // A struck while the close waits: "PRN" stays open, so that the caller can say so
+    // before it closes again, which ends the run at once.
     if (prn.fd >= 0 && !Flush(WriteTimeoutMs, true)) {
-        if (prn.abortRequested) {
-            Finish();
-        } else {
-            EndCommand();
-        }
+        if (!prn.abortRequested) EndCommand();
         return;
     }
     if (prn.child < 0) {
@@ -556,9 +557,9 @@ void PrnClose() {
     prn.fd = -1;
     const int timeout = prn.destination.spooler ? SpoolerCloseTimeoutMs : CloseTimeoutMs;
     if (!WaitForEnd(timeout, true)) {
-        if (!prn.abortRequested) prn.pending = 152;
+        if (prn.abortRequested) return;
+        prn.pending = 152;
         EndCommand();
-        if (prn.abortRequested) Finish();
         return;
     }
     const int status = prn.childStatus;

@@ -61,8 +61,9 @@ void PrnWrite(std::string_view bytes);
 // Closes "PRN": a command gets the end of its input and is waited for, the spooler's
 // job followed to its end. A failure leaves its code pending (a command that failed 160;
 // a job the spooler refused or aborted 113; the spooler gone 112; no end in time 152)
-// and "PRN" open, so that closing again (Retry) prints the run again. After PrnAbort it
-// ends the run at once. Closing a closed printer does nothing.
+// and "PRN" open, so that closing again (Retry) prints the run again. A struck while it
+// waits leaves "PRN" open too, with PrnAbortRequested true. After PrnAbort or A it ends
+// the run at once. Closing a closed printer does nothing.
 void PrnClose();
 // The run is aborted: the bytes still sent (the page ended, condensed print cancelled)
 // get a short bounded wait on a command that does not read, none at the spooler (whose

@@ -232,6 +232,7 @@ void SendToPrinter(TextFile& printFile) {
         if (!aborted && PrnAbortRequested()) {   // A struck while the job was finished
             aborted = true;
             ShowStatus("Print Request Aborted !!", StatusText);
+            PrnClose();
         }
         if (LastIoResult != IoRetry) return;
     }

@@ -3,7 +3,8 @@
 # is the default for the program (CUPS_SERVER). The Master Parts File arrives at its
 # queue as the PDF of MASTER.LST; a server that accepts and never answers is "Printer
 # OFF LINE ?" within seconds; a queue that refuses the job is "Check Printer", and Retry
-# once it accepts again prints the report.
+# once it accepts again prints the report; A while a job waits at a stopped queue
+# cancels the job.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/private_cups.sh"
 CHECK="python3 $(dirname "$0")/print_check.py"
@@ -71,5 +72,21 @@ e2e_keys r
 e2e_wait "Press any key to continue" 20
 expect_no_screen "Check Printer"
 $CHECK pdf "$WORK/MASTER.LST" "$OUT" a4 || fail "Retry did not print MASTER.LST"
+leave
+
+# ---- 4. A while the job waits at a stopped queue: the job is cancelled ----------------
+cupsdisable -h "$CUPS_ADDRESS" keep
+print_master "CUPS_SERVER=$CUPS_ADDRESS"
+for ((i = 0; i < 100; i++)); do
+    [ -n "$(lpstat -h "$CUPS_ADDRESS" -o keep)" ] && break
+    sleep 0.1
+done
+[ -n "$(lpstat -h "$CUPS_ADDRESS" -o keep)" ] || fail "the job did not reach the queue"
+expect_screen "Strike \"A\" to Abort Printing"
+e2e_keys a
+e2e_wait "Print Request Aborted !!" 2
+e2e_wait "Press any key to continue" 5
+[ -z "$(lpstat -h "$CUPS_ADDRESS" -o keep)" ] || fail "the job was not cancelled: $(lpstat -h "$CUPS_ADDRESS" -o keep)"
+[ -z "$(pgrep -P "$(e2e_pid)")" ] || fail "the helper still runs after the abort"
 leave
 exit 0

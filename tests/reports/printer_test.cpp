@@ -271,8 +271,12 @@ TEST(Printer, AStruckWhileACommandTakesNothingEndsTheRunAtOnce) {
             PrnWrite("a line\r\n");
         }
         PrnClose();
-        EXPECT_LT(RealMs() - start, 1500u) << c.name;
         EXPECT_TRUE(PrnAbortRequested()) << c.name;
+        if (c.duringClose) {
+            EXPECT_TRUE(PrnIsOpen()) << c.name << ": open until the abort has been shown";
+            PrnClose();
+        }
+        EXPECT_LT(RealMs() - start, 1500u) << c.name;
         EXPECT_EQ(PrnIoResult(), 0) << c.name;
         EXPECT_FALSE(PrnIsOpen()) << c.name;
         EXPECT_TRUE(LiveChildren().empty()) << c.name;

@@ -17,12 +17,13 @@ double Now() {
 struct Limit {
     double until = 0;
     bool expired = false;
+    bool cancelling = false;   // a stop must not cut the cancel request short
 };
 
 // Asked by the library whenever a request has waited a fifth of a second for data.
 int KeepWaiting(http_t*, void* data) {
     auto* limit = static_cast<Limit*>(data);
-    if (SpoolerStopRequested || Now() >= limit->until) {
+    if ((SpoolerStopRequested && !limit->cancelling) || Now() >= limit->until) {
         limit->expired = true;
         return 0;
     }
@@ -67,14 +68,12 @@ int JobState(http_t* http, int job) {
 }
 
 void Cancel(const SpoolSettings& settings, const std::string& queue, int job) {
-    const std::sig_atomic_t stop = SpoolerStopRequested;
-    SpoolerStopRequested = 0;   // the cancel request itself must be let through
     Limit limit;
+    limit.cancelling = true;
     if (http_t* http = Connect(limit, settings.answerSeconds)) {
         cupsCancelJob2(http, queue.c_str(), job, 0);
         httpClose(http);
     }
-    SpoolerStopRequested = stop;
 }
 
 }  // namespace
