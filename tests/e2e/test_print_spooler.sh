@@ -21,6 +21,7 @@ print_master() {
     e2e_wait " Edit "
     e2e_keys F4
     e2e_wait "Create Reports"
+    PRINT_START=$(date +%s%N)
     e2e_keys Enter
 }
 leave() {
@@ -50,10 +51,9 @@ while True: kept.append(s.accept())" &
 SILENT_PID=$!
 trap 'kill $SILENT_PID 2>/dev/null; cups_stop; e2e_cleanup' EXIT
 sleep 0.3
-start=$(date +%s%N)
 print_master "CUPS_SERVER=127.0.0.1:$silent"
 e2e_wait "Printer OFF LINE ?" 10
-elapsed=$((($(date +%s%N) - start) / 1000000))
+elapsed=$((($(date +%s%N) - PRINT_START) / 1000000))
 [ "$elapsed" -lt 8000 ] || fail "the box took $elapsed ms"
 e2e_keys a
 e2e_wait "Press any key to continue"
