@@ -29,8 +29,15 @@ start_printing $tag
 expect_screen "Strike \"A\" to Abort Printing"
 begin=$(date +%s%N)
 e2e_keys a
-e2e_wait "Print Request Aborted !!" 2
+# The message stands while the command is being ended (about half a second): watched
+# closely, then measured from the key.
+seen=""
+for ((i = 0; i < 200; i++)); do
+    if e2e_screen | grep -qF "Print Request Aborted !!"; then seen=1; break; fi
+    sleep 0.01
+done
 elapsed=$((($(date +%s%N) - begin) / 1000000))
+[ -n "$seen" ] || fail "no \"Print Request Aborted !!\" after A"
 [ "$elapsed" -lt 1000 ] || fail "A took $elapsed ms"
 e2e_wait "Press any key to continue" 2
 [ -z "$(pgrep -P "$(e2e_pid)")" ] || fail "the printer command still runs after the abort"

@@ -84,7 +84,8 @@ done
 [ -n "$(lpstat -h "$CUPS_ADDRESS" -o keep)" ] || fail "the job did not reach the queue"
 expect_screen "Strike \"A\" to Abort Printing"
 e2e_keys a
-e2e_wait "Print Request Aborted !!" 2
+# (The abort's message is replaced by the next as soon as the job is cancelled; without
+# the abort the wait on the stopped queue would last a minute.)
 e2e_wait "Press any key to continue" 5
 [ -z "$(lpstat -h "$CUPS_ADDRESS" -o keep)" ] || fail "the job was not cancelled: $(lpstat -h "$CUPS_ADDRESS" -o keep)"
 [ -z "$(pgrep -P "$(e2e_pid)")" ] || fail "the helper still runs after the abort"
