@@ -222,6 +222,11 @@ void SendToPrinter(TextFile& printFile) {
         ++sent;
     }
     if (!printing) return;   // Abort at a check: the guard closes "PRN"
+    if (!aborted && PrnAbortRequested()) {   // A struck while the last line was sent
+        aborted = true;
+        PrnAbort();
+        ShowStatus("Print Request Aborted !!", StatusText);
+    }
     if (aborted && sent > 0) {
         // The page out and condensed print cancelled, for whoever prints next.
         if (!SendLine(std::string{FormFeed, CondensedOff})) return;
