@@ -7,6 +7,12 @@ command -v cmake >/dev/null || need+=(cmake)
 command -v ninja >/dev/null || need+=(ninja-build)
 # The terminfo library to link in (term.h and libtinfo.a).
 [ -e /usr/include/term.h ] && [ -n "$(ls /usr/lib/*/libtinfo.a 2>/dev/null)" ] || need+=(libncurses-dev)
+# The print helper: PDF (cairo, fontconfig, the font), the paper size, the spooler.
+command -v pkg-config >/dev/null || need+=(pkg-config)
+[ -e /usr/include/cairo/cairo-pdf.h ] || need+=(libcairo2-dev)
+[ -e /usr/include/cups/cups.h ] || need+=(libcups2-dev)
+[ -e /usr/include/paper.h ] || need+=(libpaper-dev)
+[ -e /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf ] || need+=(fonts-dejavu-core)
 if [ ${#need[@]} -gt 0 ] && [ "$(id -u)" = 0 ]; then
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
 fi

@@ -1,6 +1,11 @@
 #include "platform/printer.h"
 
+#include "platform/console.h"
+#include "platform/print_helper.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +13,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,35 +21,65 @@
 namespace {
 
 // How long a destination may refuse to take bytes, or a command may go on after the end
-// of its input, before the printer counts as not ready.
+// of its input, before the printer counts as not ready. The spooler's helper follows the
+// job for up to a minute itself.
 constexpr int WriteTimeoutMs = 30000;
 constexpr int CloseTimeoutMs = 30000;
+constexpr int SpoolerCloseTimeoutMs = 90000;
+// How long the helper may take to find its destination (it gives up after four seconds).
+constexpr int HelperAnswerMs = 6000;
+// After an abort: the closing bytes' wait, the command's own end, then after SIGTERM.
+constexpr int AbortGraceMs = 300;
+// The helper's time to cancel its job at the spooler after SIGTERM.
+constexpr int HelperCancelMs = 2000;
+// The step of every wait: the keyboard is read this often.
+constexpr int WaitStepMs = 20;
 
 constexpr std::uint8_t StatusReady = PrinterNotBusy | PrinterSelected;
 constexpr std::uint8_t StatusNone = 0;   // not selected
 constexpr std::uint8_t StatusStopped = PrinterSelected | PrinterIoError;
 
-enum class DestinationKind : std::uint8_t { None, File, Command };
+// The helper's exit codes that say what became of a job.
+constexpr int HelperOffLine = 3;
+constexpr int HelperRefused = 4;
+
+enum class DestinationKind : std::uint8_t {
+    None,
+    File,      // a file or device
+    Command,   // a command reading the bytes
+    Helper,    // the print helper: a PDF file or the spooler; it says when it is ready
+};
 
 struct Destination {
     DestinationKind kind = DestinationKind::None;
+    bool spooler = false;             // the helper prints on the spooler
     std::string path;                 // a file or device
     std::vector<std::string> args;    // a command and its arguments
 };
 
 // Everything about "PRN"; owned here, put back by ResetPrinterForTest.
 struct PrinterState {
-    bool open = false;          // between PrnOpen and PrnClose
+    bool open = false;          // between PrnOpen and a PrnClose that succeeded
     Destination destination;    // settled by PrnOpen
+    std::string title;
     int fd = -1;                // the file, device or the command's standard input
+    int answerFd = -1;          // the helper's standard output
     pid_t child = -1;
     bool childEnded = false;
     int childStatus = 0;
     bool stopped = false;       // a command stopped taking bytes
+    bool stopReported = false;  // ... and the status has said so: the next look restarts it
+    bool dropLastWrite = false; // ... right after a write, which the caller sends again
+    int checksSinceWrite = 0;
+    std::string queued;         // written, not yet taken by the destination
+    std::string sent;           // everything a command was given in this run
+    std::size_t lastWriteStart = 0;
+    bool justFailed = false;    // PrnOpen could not open it: the first look says so as it is
+    bool aborted = false;       // PrnAbort
+    bool abortRequested = false;  // A struck during a wait
     int pending = 0;
     bool pipeSignalSaved = false;
     struct sigaction previousPipeSignal {};
-    std::vector<pid_t> leftRunning;   // commands that outlived their close, reaped later
     bool testDestinationSet = false;
     std::string testDestination;
     int forcedStatus = -1;
@@ -53,8 +89,33 @@ struct PrinterState {
 
 PrinterState prn;
 
-Destination ParseDestination(const std::string& text) {
+std::int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool EndsWithPdf(const std::string& text) {
+    if (text.size() < 4) return false;
+    std::string end = text.substr(text.size() - 4);
+    for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return end == ".pdf";
+}
+
+Destination ParseDestination(const std::string& text, bool set, const std::string& title) {
     Destination d;
+    if (!set || EndsWithPdf(text)) {
+        const std::string helper = PrintHelperPath();
+        if (helper.empty()) return d;
+        d.kind = DestinationKind::Helper;
+        d.spooler = !set;
+        d.args = {helper};
+        if (set) {
+            d.args.insert(d.args.end(), {"pdf", "--title", title, "-", text});
+        } else {
+            d.args.insert(d.args.end(), {"spool", "--title", title});
+        }
+        return d;
+    }
     if (text.empty()) return d;
     if (text[0] != '|') {
         d.kind = DestinationKind::File;
@@ -73,6 +134,12 @@ Destination ParseDestination(const std::string& text) {
     }
     if (!d.args.empty()) d.kind = DestinationKind::Command;
     return d;
+}
+
+Destination DestinationNow(const std::string& title) {
+    if (prn.testDestinationSet) return ParseDestination(prn.testDestination, true, title);
+    const char* env = std::getenv("BRANTOK_PRINTER");
+    return ParseDestination(env ? env : "", env != nullptr, title);
 }
 
 bool FoundInPath(const std::string& name) {
@@ -98,160 +165,22 @@ bool FoundInPath(const std::string& name) {
     }
 }
 
-std::vector<char*> ArgvOf(std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    return argv;
-}
-
-// In a child after fork: the standard streams as given, nothing else of the program's
-// open, default signal handling, its own session (away from the terminal).
-void PrepareChild(int in, int out) {
-    const int null = open("/dev/null", O_RDWR);
-    dup2(in >= 0 ? in : null, 0);
-    dup2(out >= 0 ? out : null, 1);
-    dup2(null, 2);
-    signal(SIGPIPE, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    setsid();
-}
-
-void WaitForChild(pid_t pid, int& status) {
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+// Takes the keys struck while the printer is waited for: A or a asks for the abort,
+// any other key is dropped, as it is while printing. Paints the screen when none waits.
+bool AbortStruck() {
+    while (ConKeyPressed()) {
+        const std::uint8_t k = ConReadKey();
+        if (k == 0) {
+            ConReadKey();   // the scan code of an extended key
+        } else if (k == 'A' || k == 'a') {
+            prn.abortRequested = true;
+        }
     }
-}
-
-// Runs a command to its end with its standard output read back; true when it succeeded.
-bool RunForOutput(std::vector<std::string> args, std::string& output) {
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return false;
-    std::vector<char*> argv = ArgvOf(args);
-    const pid_t pid = fork();
-    if (pid < 0) {
-        close(out[0]);
-        close(out[1]);
-        return false;
-    }
-    if (pid == 0) {
-        PrepareChild(-1, out[1]);
-        close_range(3, ~0U, 0);
-        setenv("LC_ALL", "C", 1);   // the spooler's messages untranslated
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    char buffer[512];
-    for (;;) {
-        const ssize_t n = read(out[0], buffer, sizeof buffer);
-        if (n > 0 && output.size() < 65536) output.append(buffer, static_cast<std::size_t>(n));
-        if (n == 0 || (n < 0 && errno != EINTR)) break;
-    }
-    close(out[0]);
-    int status = 0;
-    WaitForChild(pid, status);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-bool SpoolerHasDefault() {
-    if (!FoundInPath("lp") || !FoundInPath("lpstat")) return false;
-    std::string output;
-    if (!RunForOutput({"lpstat", "-d"}, output)) return false;
-    return output.find("system default destination:") != std::string::npos;
-}
-
-std::string DestinationText() {
-    if (prn.testDestinationSet) return prn.testDestination;
-    if (const char* env = std::getenv("BRANTOK_PRINTER")) return env;
-    return SpoolerHasDefault() ? "|lp -o raw" : "";
-}
-
-bool OpenFile(const std::string& path) {
-    // Not blocking on a pipe nobody reads; then blocking writes as usual.
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    if (fd < 0) return false;
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    prn.fd = fd;
-    return true;
-}
-
-bool StartCommand(std::vector<std::string> args) {
-    int in[2];
-    int report[2];   // the child's exec failure, if any
-    if (pipe2(in, O_CLOEXEC) != 0) return false;
-    if (pipe2(report, O_CLOEXEC) != 0) {
-        close(in[0]);
-        close(in[1]);
-        return false;
-    }
-    std::vector<char*> argv = ArgvOf(args);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        PrepareChild(in[0], -1);
-        const unsigned keep = static_cast<unsigned>(report[1]);
-        if (keep > 3) close_range(3, keep - 1, 0);
-        close_range(keep + 1, ~0U, 0);
-        execvp(argv[0], argv.data());
-        const int e = errno;
-        [[maybe_unused]] ssize_t n = write(report[1], &e, sizeof e);
-        _exit(127);
-    }
-    close(in[0]);
-    close(report[1]);
-    if (pid < 0) {
-        close(in[1]);
-        close(report[0]);
-        return false;
-    }
-    int e = 0;
-    ssize_t n = 0;
-    do {
-        n = read(report[0], &e, sizeof e);
-    } while (n < 0 && errno == EINTR);
-    close(report[0]);
-    if (n > 0) {   // the command could not be started
-        close(in[1]);
-        int status = 0;
-        WaitForChild(pid, status);
-        return false;
-    }
-    // A command that stops reading must not end the program: its end shows as EPIPE.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    if (!prn.pipeSignalSaved && sigaction(SIGPIPE, &ignore, &prn.previousPipeSignal) == 0)
-        prn.pipeSignalSaved = true;
-    prn.fd = in[1];
-    prn.child = pid;
-    prn.childEnded = false;
-    prn.stopped = false;
-    return true;
-}
-
-void ReapLeftRunning() {
-    std::vector<pid_t> still;
-    for (pid_t pid : prn.leftRunning) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == 0) still.push_back(pid);
-    }
-    prn.leftRunning = still;
-}
-
-// Opens the settled destination if it is not open yet.
-void Connect() {
-    if (prn.fd >= 0) return;
-    switch (prn.destination.kind) {
-        case DestinationKind::None: break;
-        case DestinationKind::File: OpenFile(prn.destination.path); break;
-        case DestinationKind::Command: StartCommand(prn.destination.args); break;
-    }
+    return prn.abortRequested;
 }
 
 bool ChildEnded() {
-    if (prn.child < 0) return false;
+    if (prn.child < 0) return true;
     if (!prn.childEnded) {
         int status = 0;
         const pid_t got = waitpid(prn.child, &status, WNOHANG);
@@ -267,10 +196,228 @@ bool ChildEnded() {
     return prn.childEnded;
 }
 
+// Waits up to the time for the command to end; keys are read when asked to, and A
+// ends the wait.
+bool WaitForEnd(int timeoutMs, bool readKeys) {
+    ConPresent();   // what the screen says while it waits
+    const std::int64_t until = NowMs() + timeoutMs;
+    while (!ChildEnded()) {
+        if (readKeys && AbortStruck()) return false;
+        if (NowMs() >= until) return false;
+        usleep(readKeys ? WaitStepMs * 1000 : 5000);
+    }
+    return true;
+}
+
+void CloseFds() {
+    if (prn.fd >= 0) close(prn.fd);
+    if (prn.answerFd >= 0) close(prn.answerFd);
+    prn.fd = -1;
+    prn.answerFd = -1;
+}
+
+// Ends the command: its input closed, a moment to end by itself, SIGTERM, then SIGKILL
+// after a short grace; always reaped. The helper gets SIGTERM first (it would take the
+// end of its input for a complete job) and a little longer, to cancel its job.
+void EndCommand() {
+    if (prn.child < 0) {
+        CloseFds();
+        return;
+    }
+    const bool helper = prn.destination.kind == DestinationKind::Helper;
+    if (helper && !ChildEnded()) kill(prn.child, SIGTERM);
+    CloseFds();
+    if (!WaitForEnd(helper ? HelperCancelMs : AbortGraceMs, false)) {
+        if (!helper) kill(prn.child, SIGTERM);
+        if (helper || !WaitForEnd(AbortGraceMs, false)) {
+            kill(prn.child, SIGKILL);
+            int status = 0;
+            while (waitpid(prn.child, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
+    prn.child = -1;
+    prn.childEnded = false;
+}
+
+std::vector<char*> ArgvOf(std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+bool StartCommand(std::vector<std::string> args, bool answers) {
+    int in[2];
+    int answer[2] = {-1, -1};
+    int report[2];   // the child's exec failure, if any
+    if (pipe2(in, O_CLOEXEC) != 0) return false;
+    if (answers && pipe2(answer, O_CLOEXEC) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return false;
+    }
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        for (int fd : {in[0], in[1], answer[0], answer[1]})
+            if (fd >= 0) close(fd);
+        return false;
+    }
+    std::vector<char*> argv = ArgvOf(args);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Ended with the program, however the program ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(in[0], 0);
+        dup2(answer[1] >= 0 ? answer[1] : null, 1);
+        dup2(null, 2);
+        signal(SIGPIPE, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        setsid();   // away from the terminal
+        const unsigned keep = static_cast<unsigned>(report[1]);
+        if (keep > 3) close_range(3, keep - 1, 0);
+        close_range(keep + 1, ~0U, 0);
+        execvp(argv[0], argv.data());
+        const int e = errno;
+        [[maybe_unused]] ssize_t n = write(report[1], &e, sizeof e);
+        _exit(127);
+    }
+    close(in[0]);
+    if (answer[1] >= 0) close(answer[1]);
+    close(report[1]);
+    if (pid < 0) {
+        close(in[1]);
+        if (answer[0] >= 0) close(answer[0]);
+        close(report[0]);
+        return false;
+    }
+    int e = 0;
+    ssize_t n = 0;
+    do {
+        n = read(report[0], &e, sizeof e);
+    } while (n < 0 && errno == EINTR);
+    close(report[0]);
+    prn.fd = in[1];
+    prn.answerFd = answer[0];
+    prn.child = pid;
+    prn.childEnded = false;
+    prn.stopped = false;
+    if (n > 0) {   // the command could not be started
+        EndCommand();
+        return false;
+    }
+    fcntl(prn.fd, F_SETFL, fcntl(prn.fd, F_GETFL) | O_NONBLOCK);
+    // A command that stops reading must not end the program: its end shows as EPIPE.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    if (!prn.pipeSignalSaved && sigaction(SIGPIPE, &ignore, &prn.previousPipeSignal) == 0)
+        prn.pipeSignalSaved = true;
+    return true;
+}
+
+// The helper's first word: "ready" once it has its destination, anything else (or its
+// end, or silence for too long) means there is none. A ends the wait.
+bool HelperReady() {
+    std::string answer;
+    const std::int64_t until = NowMs() + HelperAnswerMs;
+    while (answer.find('\n') == std::string::npos) {
+        if (AbortStruck() || NowMs() >= until) return false;
+        pollfd p{prn.answerFd, POLLIN, 0};
+        if (poll(&p, 1, WaitStepMs) <= 0) continue;
+        char buffer[256];
+        const ssize_t n = read(prn.answerFd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    return answer.rfind("ready", 0) == 0;
+}
+
+bool OpenFile(const std::string& path) {
+    // Never blocking on a device or pipe that takes nothing: writes wait in poll.
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd < 0) return false;
+    prn.fd = fd;
+    return true;
+}
+
+// Opens the settled destination if it is not open yet. A command started again is given
+// what this run had sent before.
+void Connect() {
+    if (prn.fd >= 0) return;
+    switch (prn.destination.kind) {
+        case DestinationKind::None: break;
+        case DestinationKind::File: OpenFile(prn.destination.path); break;
+        case DestinationKind::Command:
+        case DestinationKind::Helper: {
+            const bool helper = prn.destination.kind == DestinationKind::Helper;
+            if (!StartCommand(prn.destination.args, helper)) break;
+            if (helper && !HelperReady()) {
+                EndCommand();
+                break;
+            }
+            prn.queued = prn.sent;
+            break;
+        }
+    }
+}
+
+// The run's command, stopped or ended, is ended for good before it is started again.
+void Restart() {
+    if (prn.dropLastWrite) prn.sent.resize(std::min(prn.sent.size(), prn.lastWriteStart));
+    EndCommand();
+    prn.stopReported = false;
+    prn.queued.clear();
+    Connect();
+}
+
+bool CommandGone() { return prn.child >= 0 && (prn.stopped || ChildEnded()); }
+
+// Hands the queued bytes to the destination, waiting at most the time for it to take
+// them; with readKeys, A ends the wait. False when they are not all taken.
+bool Flush(int timeoutMs, bool readKeys) {
+    const std::int64_t until = NowMs() + timeoutMs;
+    bool painted = false;
+    while (!prn.queued.empty()) {
+        const ssize_t n = write(prn.fd, prn.queued.data(), prn.queued.size());
+        if (n > 0) {
+            prn.queued.erase(0, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) {
+            if (errno == EPIPE) prn.stopped = true;
+            prn.pending = 160;
+            return false;
+        }
+        if (prn.child >= 0 && ChildEnded()) {
+            prn.stopped = true;
+            prn.pending = 160;
+            return false;
+        }
+        if (!painted) ConPresent();   // what the screen says while it waits
+        painted = true;
+        if (readKeys && AbortStruck()) return false;
+        if (NowMs() >= until) {
+            prn.pending = 152;   // not ready: nothing taken for too long
+            return false;
+        }
+        pollfd p{prn.fd, POLLOUT, 0};
+        poll(&p, 1, WaitStepMs);
+    }
+    return true;
+}
+
 bool CouldOpen(const Destination& d) {
     switch (d.kind) {
         case DestinationKind::None: return false;
-        case DestinationKind::Command: return FoundInPath(d.args[0]);
+        case DestinationKind::Command:
+        case DestinationKind::Helper: return FoundInPath(d.args[0]);
         case DestinationKind::File: {
             if (access(d.path.c_str(), F_OK) == 0) return access(d.path.c_str(), W_OK) == 0;
             const std::size_t slash = d.path.rfind('/');
@@ -286,6 +433,25 @@ void RestorePipeSignal() {
     prn.pipeSignalSaved = false;
 }
 
+void Finish() {
+    EndCommand();
+    RestorePipeSignal();
+    prn.stopped = false;
+    prn.stopReported = false;
+    prn.queued.clear();
+    prn.sent.clear();
+    prn.open = false;
+}
+
+// What a command's end says about the job.
+int FailureOf(int status) {
+    if (prn.destination.kind == DestinationKind::Helper && WIFEXITED(status)) {
+        if (WEXITSTATUS(status) == HelperOffLine) return 112;
+        if (WEXITSTATUS(status) == HelperRefused) return 113;
+    }
+    return 160;
+}
+
 }  // namespace
 
 std::int16_t DecodePrinterStatus(std::uint8_t status) {
@@ -298,21 +464,41 @@ std::int16_t DecodePrinterStatus(std::uint8_t status) {
 std::uint8_t PrinterStatusByte(int printer) {
     if (prn.forcedStatus >= 0) return static_cast<std::uint8_t>(prn.forcedStatus);
     if (printer != 0) return StatusNone;
-    if (!prn.open) return CouldOpen(ParseDestination(DestinationText())) ? StatusReady : StatusNone;
-    Connect();
-    if (prn.fd < 0) return StatusNone;
-    if (prn.child >= 0 && (prn.stopped || ChildEnded())) return StatusStopped;
+    if (!prn.open) return CouldOpen(DestinationNow(prn.title)) ? StatusReady : StatusNone;
+    // After an abort nothing more is asked of the printer.
+    if (prn.aborted || prn.abortRequested) return StatusReady;
+    ++prn.checksSinceWrite;
+    if (prn.stopReported) Restart();
+    // Not tried again straight after PrnOpen tried (the spooler's search takes seconds).
+    if (!prn.justFailed) Connect();
+    prn.justFailed = false;
+    if (prn.fd < 0) return prn.abortRequested ? StatusReady : StatusNone;
+    if (CommandGone()) {
+        prn.stopReported = true;
+        prn.dropLastWrite = prn.checksSinceWrite == 1;
+        return StatusStopped;
+    }
     return StatusReady;
 }
 
 std::int16_t PrinterStatus(int printer) { return DecodePrinterStatus(PrinterStatusByte(printer)); }
 
-void PrnOpen() {
-    if (prn.open) PrnClose();
-    ReapLeftRunning();
-    prn.destination = ParseDestination(DestinationText());
+void PrnOpen(const std::string& title) {
+    if (prn.open) {
+        PrnAbort();
+        PrnClose();
+    }
+    prn.title = title;
+    prn.destination = DestinationNow(title);
     prn.open = true;
+    prn.aborted = false;
+    prn.abortRequested = false;
+    prn.sent.clear();
+    prn.queued.clear();
+    prn.lastWriteStart = 0;
+    prn.checksSinceWrite = 0;
     Connect();
+    prn.justFailed = prn.fd < 0;
 }
 
 bool PrnIsOpen() { return prn.open; }
@@ -326,53 +512,79 @@ void PrnWrite(std::string_view bytes) {
         prn.pending = 160;
         return;
     }
-    while (!bytes.empty()) {
-        pollfd p{prn.fd, POLLOUT, 0};
-        const int ready = poll(&p, 1, WriteTimeoutMs);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) {
-            prn.pending = 152;   // not ready: nothing taken for too long
-            return;
-        }
-        const ssize_t n = write(prn.fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
-            if (errno == EPIPE) prn.stopped = true;
-            prn.pending = 160;
-            return;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+    const bool aborting = prn.aborted || prn.abortRequested;
+    // The spooler's job is cancelled: a PDF has no lines to end.
+    if (aborting && prn.destination.spooler) return;
+    if (!aborting && prn.child >= 0) {
+        prn.lastWriteStart = prn.sent.size();
+        prn.sent.append(bytes);
     }
-    ++prn.writes;
+    prn.checksSinceWrite = 0;
+    prn.queued.append(bytes);
+    if (aborting) {
+        if (!Flush(AbortGraceMs, false)) prn.pending = 0;   // dropped with the command
+    } else if (Flush(WriteTimeoutMs, true) || prn.abortRequested) {
+        ++prn.writes;
+    }
 }
 
 void PrnClose() {
     if (!prn.open) return;
-    if (prn.fd >= 0) close(prn.fd);
-    prn.fd = -1;
-    if (prn.child >= 0) {
-        for (int waited = 0; !ChildEnded() && waited < CloseTimeoutMs; waited += 10) usleep(10000);
-        if (!prn.childEnded) {
-            prn.leftRunning.push_back(prn.child);
-            prn.pending = 152;
-        } else if (!WIFEXITED(prn.childStatus) || WEXITSTATUS(prn.childStatus) != 0) {
-            prn.pending = 160;
-        }
-        prn.child = -1;
-        prn.childEnded = false;
+    if (prn.aborted || prn.abortRequested) {
+        Finish();
+        return;
     }
-    RestorePipeSignal();
-    prn.stopped = false;
-    prn.open = false;
+    if (prn.child < 0 && prn.destination.kind >= DestinationKind::Command) {
+        // Closing again after a failed close: the whole run once more.
+        Connect();
+        if (prn.fd < 0) {
+            prn.pending = 112;
+            return;
+        }
+    }
+    // A struck while the close waits: "PRN" stays open, so that the caller can say so
+    // before it closes again, which ends the run at once.
+    if (prn.fd >= 0 && !Flush(WriteTimeoutMs, true)) {
+        if (!prn.abortRequested) EndCommand();
+        return;
+    }
+    if (prn.child < 0) {
+        CloseFds();
+        Finish();
+        return;
+    }
+    close(prn.fd);   // the end of the command's input
+    prn.fd = -1;
+    const int timeout = prn.destination.spooler ? SpoolerCloseTimeoutMs : CloseTimeoutMs;
+    if (!WaitForEnd(timeout, true)) {
+        if (prn.abortRequested) return;
+        prn.pending = 152;
+        EndCommand();
+        return;
+    }
+    const int status = prn.childStatus;
+    prn.child = -1;
+    prn.childEnded = false;
+    CloseFds();
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        Finish();
+    } else {
+        prn.pending = FailureOf(status);
+    }
 }
+
+void PrnAbort() {
+    if (prn.open) prn.aborted = true;
+    if (prn.destination.spooler && prn.child >= 0 && !ChildEnded()) kill(prn.child, SIGTERM);
+}
+
+bool PrnAbortRequested() { return prn.abortRequested; }
 
 int PrnIoResult() {
     const int e = prn.pending;
     prn.pending = 0;
     return e;
 }
-
-std::string PrinterDestination() { return DestinationText(); }
 
 void SetPrinterDestinationForTest(const std::string& destination) {
     prn.testDestinationSet = true;
@@ -387,18 +599,9 @@ void FailPrinterWritesForTest(int afterWrites) {
 }
 
 void ResetPrinterForTest() {
+    PrnAbort();
     PrnClose();
-    for (pid_t pid : prn.leftRunning) {
-        kill(pid, SIGTERM);
-        int status = 0;
-        WaitForChild(pid, status);
-    }
-    prn.leftRunning.clear();
-    prn.destination = Destination{};
-    prn.pending = 0;
-    prn.testDestinationSet = false;
-    prn.testDestination.clear();
-    prn.forcedStatus = -1;
-    prn.failAfterWrites = -1;
-    prn.writes = 0;
+    Finish();
+    prn = PrinterState{};
+    ResetPrintHelperForTest();
 }

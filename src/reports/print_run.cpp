@@ -38,13 +38,14 @@ struct PrintFile {
     }
 };
 
-// "PRN" closed on every way out of a print.
+// "PRN" closed on every way out of a print; left open, the run was abandoned.
 struct PrinterGuard {
     PrinterGuard() = default;
     PrinterGuard(const PrinterGuard&) = delete;
     PrinterGuard& operator=(const PrinterGuard&) = delete;
     ~PrinterGuard() {
         if (PrnIsOpen()) {
+            PrnAbort();
             PrnClose();
             PrnIoResult();
         }
@@ -158,6 +159,12 @@ bool BeginPrintRun(PrintRun& run, const std::string& fileName, int count) {
     return TakeDatabaseSize(run.totals) && CreatePrintFile(run.print.file, run.path, count);
 }
 
+// The name a print job goes by: the print file's name without its directory.
+std::string FileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace
 
 std::int32_t EstimatedPrintFileSize(std::int32_t records) {
@@ -182,19 +189,23 @@ void SendToPrinter(TextFile& printFile) {
     ConSetAttr(StatusText);
     if (!ReopenForReading(printFile)) return;
     PrinterGuard guard;
-    PrnOpen();
+    PrnOpen(FileNameOf(printFile.name));
     bool printing = PrinterReady();
     bool aborted = false;
     int sent = 0;
     while (printing && !DosEof(printFile)) {
-        if (ConKeyPressed()) {
+        // A struck here, or while the printer was waited for.
+        bool abort = PrnAbortRequested();
+        if (!abort && ConKeyPressed()) {
             const KeyCode k = ReadKeyCode();
-            if (k == 'A' || k == 'a') {
-                aborted = true;
-                ShowStatus("Print Request Aborted !!", StatusText);
-                break;
-            }
-            continue;   // any other key is swallowed
+            abort = k == 'A' || k == 'a';
+            if (!abort) continue;   // any other key is swallowed
+        }
+        if (abort) {
+            aborted = true;
+            PrnAbort();
+            ShowStatus("Print Request Aborted !!", StatusText);
+            break;
         }
         std::string line;
         bool got = false;
@@ -211,6 +222,11 @@ void SendToPrinter(TextFile& printFile) {
         ++sent;
     }
     if (!printing) return;   // Abort at a check: the guard closes "PRN"
+    if (!aborted && PrnAbortRequested()) {   // A struck while the last line was sent
+        aborted = true;
+        PrnAbort();
+        ShowStatus("Print Request Aborted !!", StatusText);
+    }
     if (aborted && sent > 0) {
         // The page out and condensed print cancelled, for whoever prints next.
         if (!SendLine(std::string{FormFeed, CondensedOff})) return;
@@ -218,6 +234,11 @@ void SendToPrinter(TextFile& printFile) {
     for (;;) {
         PrnClose();
         LastIoResult = CheckIoError(true, static_cast<std::int16_t>(PrnIoResult()));
+        if (!aborted && PrnAbortRequested()) {   // A struck while the job was finished
+            aborted = true;
+            ShowStatus("Print Request Aborted !!", StatusText);
+            PrnClose();
+        }
         if (LastIoResult != IoRetry) return;
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/terminal.h"
 #include "shell/command_line.h"
 #include "shell/data_commands.h"
+#include "shell/print_options.h"
 #include "shell/startup.h"
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv) {
     if (argc > 1 && IsDataCommand(argv[1])) return RunDataCommand(std::vector<std::string>(argv + 1, argv + argc));
+    if (argc > 1 && IsPrintOption(argv[1])) return RunPrintOption(argc, argv);
     const CommandLine line = ReadCommandLine(argc, argv);
     if (line.action == CommandLine::Action::Usage) {
         PrintUsage(stdout);

@@ -1,17 +1,22 @@
 // The printer device: status decoding, the destinations of BRANTOK_PRINTER, the spooler
 // found when it is unset, and commands that fail or stop reading.
 
+#include "platform/print_helper.h"
 #include "platform/printer.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -168,35 +173,158 @@ TEST(Printer, CommandThatStopsReadingIsAFaultNotTheProgramsEnd) {
     PrnIoResult();
 }
 
-TEST(Printer, UnsetUsesTheSpoolerOnlyWithADefaultDestination) {
+namespace {
+
+// The processes this test process has started that still run.
+std::vector<int> LiveChildren() {
+    std::vector<int> pids;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream in(task.path() / "children");
+        for (int pid = 0; in >> pid;) pids.push_back(pid);
+    }
+    return pids;
+}
+
+std::uint64_t RealMs() {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+
+}  // namespace
+
+// A command that ends with a failure mid-run is reported by the next look at the status;
+// the look after that (Retry) starts it again, and it is given what the run sent before.
+// Found right after a write, that write counts as failed: Retry sends it again.
+TEST(Printer, CommandThatFailsMidRunIsStartedAgainWithTheWholeRun) {
+    struct Case {
+        const char* name;
+        bool foundRightAfterTheWrite;
+    } cases[] = {{"found right after the write", true}, {"found at a later look", false}};
+    for (const Case& c : cases) {
+        HeadlessConsole console;
+        TempDir dir;
+        const std::string out = dir.File("out.prn");
+        const std::string script = dir.File("printer.sh");
+        // The first run takes one line and fails a moment later; later runs print it all.
+        WriteScript(script, "if [ -e '" + dir.File("failed") + "' ]; then cat > '" + out + "'; exit 0; fi\n"
+                            "touch '" + dir.File("failed") + "'; head -n 1 > /dev/null; sleep 0.3; exit 1\n");
+        SetPrinterDestinationForTest("|" + script);
+        PrnOpen();
+        ASSERT_EQ(PrinterStatus(0), 0) << c.name;
+        PrnWrite("line 1\r\n");
+        EXPECT_EQ(PrnIoResult(), 0) << c.name;
+        if (!c.foundRightAfterTheWrite) {
+            EXPECT_EQ(PrinterStatus(0), 0) << c.name;
+        }
+        usleep(800000);
+        EXPECT_EQ(PrinterStatus(0), 113) << c.name;
+        EXPECT_EQ(PrinterStatus(0), 0) << c.name << ": started again";
+        if (c.foundRightAfterTheWrite) PrnWrite("line 1\r\n");
+        PrnWrite("line 2\r\n");
+        PrnClose();
+        EXPECT_EQ(PrnIoResult(), 0) << c.name;
+        EXPECT_FALSE(PrnIsOpen()) << c.name;
+        EXPECT_EQ(ReadAll(out), "line 1\r\nline 2\r\n") << c.name;
+    }
+}
+
+TEST(Printer, CommandThatFailsAtTheEndIsClosedAgainWithTheWholeRun) {
     HeadlessConsole console;
     TempDir dir;
-    const std::string bin = dir.File("bin");
-    std::filesystem::create_directory(bin);
-    const std::string printed = dir.File("spooled.prn");
-    WriteScript(bin + "/lp", "[ \"$1 $2\" = \"-o raw\" ] || exit 3\ncat > '" + printed + "'\n");
-    WriteScript(bin + "/lpstat", "echo 'no system default destination'\n");
-    const char* oldPath = std::getenv("PATH");
-    const std::string savedPath = oldPath ? oldPath : "";
-    setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
-    unsetenv("BRANTOK_PRINTER");
-
-    EXPECT_EQ(PrinterDestination(), "");
-    EXPECT_EQ(PrinterStatus(0), 112);
-
-    WriteScript(bin + "/lpstat", "echo 'system default destination: office'\n");
-    EXPECT_EQ(PrinterDestination(), "|lp -o raw");
+    const std::string out = dir.File("out.prn");
+    const std::string script = dir.File("printer.sh");
+    WriteScript(script, "cat > '" + out + "'; [ -e '" + dir.File("failed") + "' ] && exit 0\n"
+                        "touch '" + dir.File("failed") + "'; exit 1\n");
+    SetPrinterDestinationForTest("|" + script);
     PrnOpen();
-    EXPECT_EQ(PrinterStatus(0), 0);
-    PrnWrite("page\x0C\x12\r\n");
+    PrnWrite("the whole report\r\n");
+    PrnClose();
+    EXPECT_EQ(PrnIoResult(), 160);
+    EXPECT_TRUE(PrnIsOpen()) << "Retry closes again";
     PrnClose();
     EXPECT_EQ(PrnIoResult(), 0);
-    EXPECT_EQ(ReadAll(printed), "page\x0C\x12\r\n");
+    EXPECT_FALSE(PrnIsOpen());
+    EXPECT_EQ(ReadAll(out), "the whole report\r\n");
+}
 
-    // The variable, when set, is the destination whatever the spooler says.
-    setenv("BRANTOK_PRINTER", dir.File("file.prn").c_str(), 1);
-    EXPECT_EQ(PrinterDestination(), dir.File("file.prn"));
-    setenv("BRANTOK_PRINTER", "", 1);
-    EXPECT_EQ(PrinterDestination(), "");
-    setenv("PATH", savedPath.c_str(), 1);
+// A command that never reads: the write waits, A ends the wait at once, the abort ends
+// the command within a moment and leaves nothing running.
+TEST(Printer, AStruckWhileACommandTakesNothingEndsTheRunAtOnce) {
+    struct Case {
+        const char* name;
+        bool duringClose;   // A struck while the close waits for the command, not a write
+    } cases[] = {{"write", false}, {"close", true}};
+    for (const Case& c : cases) {
+        HeadlessConsole console;
+        SetPrinterDestinationForTest("|sleep 60");
+        PrnOpen();
+        ASSERT_EQ(PrinterStatus(0), 0) << c.name;
+        console.TypeAfterPolls(10, {"x", "A"});
+        const std::uint64_t start = RealMs();
+        if (!c.duringClose) {
+            PrnWrite(std::string(1 << 20, 'x'));   // far more than a pipe holds
+            EXPECT_TRUE(PrnAbortRequested()) << c.name;
+            PrnAbort();
+            PrnWrite("\x0C\x12");
+        } else {
+            PrnWrite("a line\r\n");
+        }
+        PrnClose();
+        EXPECT_TRUE(PrnAbortRequested()) << c.name;
+        if (c.duringClose) {
+            EXPECT_TRUE(PrnIsOpen()) << c.name << ": open until the abort has been shown";
+            PrnClose();
+        }
+        EXPECT_LT(RealMs() - start, 1500u) << c.name;
+        EXPECT_EQ(PrnIoResult(), 0) << c.name;
+        EXPECT_FALSE(PrnIsOpen()) << c.name;
+        EXPECT_TRUE(LiveChildren().empty()) << c.name;
+        EXPECT_TRUE(console.ScriptDone()) << c.name << ": the other key was taken too";
+    }
+}
+
+TEST(Printer, WithoutTheHelperThereIsNoPdfAndNoSpooler) {
+    HeadlessConsole console;
+    TempDir dir;
+    SetPrintHelperForTest("");
+    for (const bool set : {false, true}) {
+        if (set) {
+            SetPrinterDestinationForTest(dir.File("report.pdf"));
+        } else {
+            unsetenv("BRANTOK_PRINTER");
+        }
+        EXPECT_EQ(PrinterStatus(0), 112);
+        PrnOpen("MASTER.LST");
+        EXPECT_EQ(PrinterStatus(0), 112);
+        PrnAbort();
+        PrnClose();
+    }
+}
+
+TEST(Printer, PdfDestinationGetsEachRunRenderedReplacingTheLast) {
+    HeadlessConsole console;
+    TempDir dir;
+    SetPrintHelperForTest(BRANTOK_TEST_PRINT_HELPER);
+    const std::string pdf = dir.File("report.PDF");
+    SetPrinterDestinationForTest(pdf);
+    for (const char* text : {"FIRST RUN", "SECOND"}) {
+        PrnOpen("MASTER.LST");
+        ASSERT_EQ(PrinterStatus(0), 0);
+        PrnWrite(std::string("\x12   ") + text + "\r\n\x0C\x12\r\n");
+        PrnClose();
+        EXPECT_EQ(PrnIoResult(), 0);
+        const std::string bytes = ReadAll(pdf);
+        EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
+        const std::string txt = dir.File("text.txt");
+        ASSERT_EQ(std::system(("pdftotext '" + pdf + "' '" + txt + "'").c_str()), 0);
+        EXPECT_EQ(ReadAll(txt), std::string(text) + "\n\n\f") << "one page, the run's text only";
+    }
+    // A directory that cannot take the file is no printer.
+    SetPrinterDestinationForTest(dir.File("missing/report.pdf"));
+    PrnOpen("MASTER.LST");
+    EXPECT_EQ(PrinterStatus(0), 112);
+    PrnAbort();
+    PrnClose();
+    EXPECT_TRUE(LiveChildren().empty());
 }

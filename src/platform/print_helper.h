@@ -1,0 +1,18 @@
+#pragma once
+// Where the print helper, brantok-print, is: the program that renders print files as PDF
+// and talks to the print spooler, so that this program links none of those libraries.
+
+#include <string>
+#include <vector>
+
+// The helper beside the running program, else the one in the directory the program is
+// installed to; empty when there is none.
+std::string PrintHelperPath();
+
+// For tests: this helper instead (empty: none at all) until the reset.
+void SetPrintHelperForTest(const std::string& path);
+void ResetPrintHelperForTest();
+
+// Runs the helper with these arguments, its output and messages going where the
+// program's go, and waits for it: its exit status, or -1 when it could not be started.
+int RunPrintHelper(const std::string& helper, const std::vector<std::string>& arguments);

@@ -1,0 +1,98 @@
+#include "shell/print_options.h"
+
+#include "platform/cp437.h"
+#include "platform/print_helper.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+bool ReadFile(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    bytes = s.str();
+    return !in.bad();
+}
+
+int Pdf(int argc, char** argv) {
+    if (argc < 3 || argc > 4) {
+        std::fprintf(stderr, "usage: brantok --pdf PRINTFILE [OUT.pdf]\n");
+        return 2;
+    }
+    const std::string input = argv[2];
+    const std::string output = argc == 4 ? argv[3] : PdfNameBeside(input);
+    const std::string helper = PrintHelperPath();
+    if (helper.empty()) {
+        std::fprintf(stderr, "brantok: cannot make a PDF: the print helper brantok-print is not installed\n");
+        return 1;
+    }
+    const int code = RunPrintHelper(helper, {"pdf", input, output});
+    if (code == 0) return 0;
+    if (code < 0) std::fprintf(stderr, "brantok: cannot start %s\n", helper.c_str());
+    return 1;
+}
+
+int Text(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: brantok --text PRINTFILE\n");
+        return 2;
+    }
+    std::string bytes;
+    if (!ReadFile(argv[2], bytes)) {
+        std::fprintf(stderr, "brantok: cannot read %s: %s\n", argv[2], std::strerror(errno));
+        return 1;
+    }
+    const std::string text = PrintFileAsText(bytes);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "brantok: cannot write the text: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool IsPrintOption(const std::string& argument) { return argument == "--pdf" || argument == "--text"; }
+
+int RunPrintOption(int argc, char** argv) {
+    return std::string(argv[1]) == "--pdf" ? Pdf(argc, argv) : Text(argc, argv);
+}
+
+std::string PrintFileAsText(const std::string& bytes) {
+    std::string text;
+    bool lineHasText = false;
+    for (const char b : bytes) {
+        switch (b) {
+            case 0x0F:   // condensed print on
+            case 0x12:   // and off
+            case '\r': break;
+            case 0x0C:
+                if (lineHasText) text += '\n';
+                lineHasText = false;
+                break;
+            case '\n':
+                text += '\n';
+                lineHasText = false;
+                break;
+            default:
+                text += Cp437ToUtf8(static_cast<std::uint8_t>(b));
+                lineHasText = true;
+                break;
+        }
+    }
+    return text;
+}
+
+std::string PdfNameBeside(const std::string& printFile) {
+    const std::size_t slash = printFile.find_last_of('/');
+    const std::size_t dot = printFile.rfind('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    return (hasExtension ? printFile.substr(0, dot) : printFile) + ".pdf";
+}

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Reports as PDF: BRANTOK_PRINTER naming a .pdf file gets the Master Parts File of a few
+# hundred parts rendered page for page on A4 (no paper set); --pdf renders a print file
+# kept on disk beside it (Letter from PAPERSIZE) or under a name given; --text gives the
+# print file as UTF-8 text. The PDF's text is read back with pdftotext and compared with
+# the print file line by line, positions and page sizes included.
+source "$(dirname "$0")/lib.sh" "$1"
+CHECK="python3 $(dirname "$0")/print_check.py"
+GOLDEN="$(cd "$(dirname "$0")/../golden" && pwd)"
+
+$CHECK database 300 "$WORK/PARTFILE.DB"
+"$(dirname "$BRANTOK")/brantok-print" glyphs >"$WORK/missing" ||
+    fail "the print font lacks code page 437 characters: $(tr '\n' ' ' <"$WORK/missing")"
+
+# ---- 1. The printer is a PDF file --------------------------------------------------
+echo "an older report" >"$WORK/report.pdf"
+E2E_ENV="BRANTOK_PRINTER=$WORK/report.pdf PAPERCONF=$WORK/no-paper-setting" e2e_start
+e2e_wait_running
+e2e_wait " Edit "
+e2e_keys F4
+e2e_wait "Create Reports"
+e2e_keys Enter
+e2e_wait "Press any key to continue" 30
+expect_no_screen "Printer"
+expect_screen "Total Records Output  : 300"
+$CHECK pdf "$WORK/MASTER.LST" "$WORK/report.pdf" a4 || fail "report.pdf is not MASTER.LST on A4"
+pdfinfo "$WORK/report.pdf" | grep -q '^Title: *MASTER.LST$' || fail "the PDF is not titled MASTER.LST"
+pdffonts "$WORK/report.pdf" | grep -q 'DejaVuSansMono *TrueType.* yes yes yes' ||
+    fail "the font is not embedded with its text: $(pdffonts "$WORK/report.pdf")"
+e2e_keys Enter
+e2e_wait "Create Reports"
+e2e_keys F10
+e2e_wait " Edit "
+e2e_keys F10
+expect_eq "$(e2e_exit_code)" 0 "exit code"
+
+# ---- 2. --pdf and --text on print files kept on disk ---------------------------------
+cd "$WORK"
+PAPERSIZE=letter "$BRANTOK" --pdf MASTER.LST || fail "--pdf MASTER.LST failed"
+$CHECK pdf MASTER.LST MASTER.pdf letter || fail "MASTER.pdf is not MASTER.LST on Letter"
+PAPERSIZE=a4 "$BRANTOK" --pdf "$GOLDEN/reports_master_55.lst" "$WORK/kept.pdf" || fail "--pdf FILE OUT failed"
+$CHECK pdf "$GOLDEN/reports_master_55.lst" kept.pdf a4 || fail "kept.pdf is not the stored print file"
+"$BRANTOK" --text MASTER.LST >master.txt || fail "--text failed"
+$CHECK text MASTER.LST master.txt || fail "--text"
+grep -q "ÉCROU ½ POUCE" master.txt || fail "the accented characters are not in the text"
+
+# Bad use and missing files: a message and a failing exit code, nothing written.
+for args in "--pdf" "--pdf NO-SUCH.LST" "--text NO-SUCH.LST" "--text"; do
+    # shellcheck disable=SC2086
+    if "$BRANTOK" $args >out.txt 2>err.txt; then fail "brantok $args succeeded"; fi
+    [ -s err.txt ] || fail "brantok $args said nothing"
+done
+[ ! -e NO-SUCH.pdf ] || fail "a PDF was written for a missing print file"
+[ -z "$(ls "$WORK" | grep -F '.XXXXXX' || true)" ] || fail "a temporary file was left"
+exit 0

@@ -1,0 +1,246 @@
+// brantok-print: the program's print helper. It turns print files into PDF and hands
+// PDF jobs to the print spooler, so that the program itself needs none of the libraries
+// this takes (they are loaded only while a report is printed).
+//
+//   brantok-print pdf [--paper NAME] [--title TEXT] INPUT OUTPUT.pdf
+//       INPUT (a print file, or - for standard input) rendered as PDF into OUTPUT.pdf,
+//       which is replaced in one step. Reading standard input, it first says "ready" on
+//       standard output once OUTPUT can be written.
+//   brantok-print spool [--dest NAME] [--title TEXT] [--paper NAME]
+//       The print file on standard input printed on the spooler's default destination
+//       (or NAME) as PDF. It first says "ready" on standard output when the destination
+//       is found, or "offline" with the reason; then it reads the input to its end,
+//       submits the job and follows it to its end. SIGTERM cancels the job.
+//   brantok-print glyphs
+//       Lists the code page 437 characters the print font lacks (none, normally).
+//
+// Exit status: 0 done, 1 bad use or unreadable input, 2 the output cannot be written,
+// 3 the spooler has no destination or does not answer, 4 the spooler refused or
+// aborted the job, 5 stopped by a signal.
+
+#include "paper_size.h"
+#include "pdf_render.h"
+#include "sheet_layout.h"
+#include "spooler.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int ExitDone = 0, ExitUsage = 1, ExitOutput = 2, ExitOffLine = 3, ExitRefused = 4, ExitStopped = 5;
+
+struct Options {
+    std::string mode;
+    std::string paper;
+    std::string title;
+    std::string destination;
+    std::vector<std::string> files;
+};
+
+void OnStop(int) { SpoolerStopRequested = 1; }
+
+mode_t CurrentUmask() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+void Say(const std::string& line) {
+    const std::string text = line + "\n";
+    [[maybe_unused]] ssize_t n = write(1, text.data(), text.size());
+}
+
+bool ParseOptions(int argc, char** argv, Options& o) {
+    if (argc < 2) return false;
+    o.mode = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        if (a == "--paper") {
+            if (!value(o.paper)) return false;
+        } else if (a == "--title") {
+            if (!value(o.title)) return false;
+        } else if (a == "--dest") {
+            if (!value(o.destination)) return false;
+        } else {
+            o.files.push_back(a);
+        }
+    }
+    return true;
+}
+
+// The whole of a file or of standard input; false when it cannot be read, or when a
+// signal stops the reading.
+bool ReadAll(int fd, std::string& bytes) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            return true;
+        } else if (errno != EINTR || SpoolerStopRequested) {
+            return false;
+        }
+    }
+}
+
+bool Paper(const Options& o, PaperSize& size) {
+    std::string name = o.paper;
+    if (name.empty()) {
+        size = SystemPaperSize(name);
+        return true;
+    }
+    if (NamedPaperSize(name, size)) return true;
+    std::fprintf(stderr, "brantok-print: unknown paper size %s\n", name.c_str());
+    return false;
+}
+
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+int RunPdf(const Options& o) {
+    if (o.files.size() != 2) return ExitUsage;
+    const std::string& input = o.files[0];
+    const std::string& output = o.files[1];
+    PaperSize paper;
+    if (!Paper(o, paper)) return ExitUsage;
+    // A temporary file beside the output, renamed over it when complete.
+    std::string temporary = output + ".XXXXXX";
+    const int out = mkstemp(temporary.data());
+    if (out < 0) {
+        std::fprintf(stderr, "brantok-print: cannot write %s: %s\n", output.c_str(), std::strerror(errno));
+        if (input == "-") Say("offline");
+        return ExitOutput;
+    }
+    fchmod(out, 0666 & ~CurrentUmask());   // as a file made by open() would be
+    auto give_up = [&](int code) {
+        close(out);
+        unlink(temporary.c_str());
+        return code;
+    };
+    std::string bytes;
+    bool read = false;
+    if (input == "-") {
+        Say("ready");
+        read = ReadAll(0, bytes);
+    } else {
+        const int in = open(input.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in >= 0) {
+            read = ReadAll(in, bytes);
+            close(in);
+        }
+        if (!read) std::fprintf(stderr, "brantok-print: cannot read %s: %s\n", input.c_str(), std::strerror(errno));
+    }
+    if (SpoolerStopRequested) return give_up(ExitStopped);
+    if (!read) return give_up(ExitUsage);
+    std::string error;
+    const std::string title = o.title.empty() ? BaseName(input == "-" ? output : input) : o.title;
+    const std::string pdf = RenderPdf(LayOutPrintFile(bytes, paper), paper, title, error);
+    if (pdf.empty() || !WriteAll(out, pdf) || fsync(out) != 0 || rename(temporary.c_str(), output.c_str()) != 0) {
+        std::fprintf(stderr, "brantok-print: cannot write %s: %s\n", output.c_str(),
+                     error.empty() ? std::strerror(errno) : error.c_str());
+        return give_up(ExitOutput);
+    }
+    close(out);
+    return ExitDone;
+}
+
+int Outcome(SpoolResult result, const std::string& why) {
+    if (!why.empty() && result != SpoolResult::Done) std::fprintf(stderr, "brantok-print: %s\n", why.c_str());
+    switch (result) {
+        case SpoolResult::Done: return ExitDone;
+        case SpoolResult::OffLine: return ExitOffLine;
+        case SpoolResult::Refused: return ExitRefused;
+        case SpoolResult::Stopped: return ExitStopped;
+    }
+    return ExitRefused;
+}
+
+int RunSpool(const Options& o) {
+    if (!o.files.empty()) return ExitUsage;
+    PaperSize paper;
+    if (!Paper(o, paper)) return ExitUsage;
+    SpoolSettings settings;
+    settings.destination = o.destination;
+    std::string queue;
+    std::string why;
+    const SpoolResult found = FindDestination(settings, queue, why);
+    if (found != SpoolResult::Done) {
+        Say("offline " + why);
+        return Outcome(found, why);
+    }
+    Say("ready " + queue);
+    std::string bytes;
+    if (!ReadAll(0, bytes)) return SpoolerStopRequested ? ExitStopped : ExitUsage;
+    std::string error;
+    const std::string pdf = RenderPdf(LayOutPrintFile(bytes, paper), paper, o.title, error);
+    if (pdf.empty()) {
+        std::fprintf(stderr, "brantok-print: %s\n", error.c_str());
+        return ExitOutput;
+    }
+    return Outcome(SubmitPdf(settings, queue, o.title.empty() ? "report" : o.title, pdf, why), why);
+}
+
+int RunGlyphs() {
+    const std::vector<int> missing = MissingGlyphs();
+    for (const int c : missing) std::printf("0x%02X\n", c);
+    return missing.empty() ? ExitDone : ExitOutput;
+}
+
+int Run(int argc, char** argv) {
+    struct sigaction stop {};
+    stop.sa_handler = OnStop;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTERM, &stop, nullptr);
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGHUP, &stop, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+    Options o;
+    if (!ParseOptions(argc, argv, o)) o.mode.clear();
+    if (o.mode == "pdf") {
+        const int code = RunPdf(o);
+        if (code == ExitUsage && o.files.size() != 2) std::fprintf(stderr, "usage: brantok-print pdf INPUT OUTPUT.pdf\n");
+        return code;
+    }
+    if (o.mode == "spool") return RunSpool(o);
+    if (o.mode == "glyphs") return RunGlyphs();
+    std::fprintf(stderr,
+                 "usage: brantok-print pdf [--paper NAME] [--title TEXT] INPUT OUTPUT.pdf\n"
+                 "       brantok-print spool [--dest NAME] [--title TEXT] [--paper NAME]\n"
+                 "       brantok-print glyphs\n");
+    return ExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int code = Run(argc, argv);
+    ReleaseFontCaches();
+    return code;
+}
