@@ -9,7 +9,19 @@ ConsoleState Console;
 
 namespace {
 
-std::uint64_t lastPresentMs = 0;
+// Pictures follow the pace of a terminal: one when the program is about to wait, and
+// during work without waits one a frame after the work began or the last picture was
+// sent, so that a short piece of work sends only its result and a long one shows its
+// progress. `frameStartMs` is that moment; unset until the first output.
+constexpr std::uint64_t FrameMs = 40;
+std::uint64_t frameStartMs = 0;
+bool frameStarted = false;
+
+void StartFrame() {
+    if (!Platform.NowMs) return;
+    frameStartMs = Platform.NowMs();
+    frameStarted = true;
+}
 
 std::uint16_t& Cell(int x, int y) { return ScreenBuffer[(y - 1) * ScreenCols + (x - 1)]; }
 
@@ -142,23 +154,29 @@ void ConSetCursorShape(std::uint16_t shape) { Console.cursorShape = shape; }
 
 void ConPresent() {
     if (Platform.Present) Platform.Present();
-    if (Platform.NowMs) lastPresentMs = Platform.NowMs();
+    StartFrame();
 }
 
 void ConPresentSoon() {
     if (!Platform.NowMs) return;
-    if (Platform.NowMs() - lastPresentMs >= 30) ConPresent();
+    if (!frameStarted) return StartFrame();
+    if (Platform.NowMs() - frameStartMs >= FrameMs) ConPresent();
 }
 
+// Asking whether a key is waiting does not wait: the work around it goes on at the
+// pace of the frames.
 bool ConKeyPressed() {
     if (Platform.KeyPressed && Platform.KeyPressed()) return true;
-    ConPresent();
+    ConPresentSoon();
     return Platform.KeyPressed && Platform.KeyPressed();
 }
 
 std::uint8_t ConReadKey() {
     ConPresent();
-    return Platform.ReadKeyByte ? Platform.ReadKeyByte() : 13;
+    const std::uint8_t key = Platform.ReadKeyByte ? Platform.ReadKeyByte() : 13;
+    // The work the key sets off begins now.
+    StartFrame();
+    return key;
 }
 
 void ConSound(unsigned hz) {
@@ -172,12 +190,14 @@ void ConNoSound() {
 void ConDelay(unsigned ms) {
     ConPresent();
     if (Platform.Delay) Platform.Delay(ms);
+    StartFrame();
 }
 
 void ResetConsoleForTest() {
     std::fill(std::begin(ScreenBuffer), std::end(ScreenBuffer), std::uint16_t{0x0720});
     Console = ConsoleState{0x07, 1, 1, ScreenCols, ScreenRows, 1, 1, 0x0607};
-    lastPresentMs = 0;
+    frameStartMs = 0;
+    frameStarted = false;
 }
 
 namespace {

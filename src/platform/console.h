@@ -68,14 +68,16 @@ void ConClrEol();   // from the cursor to the window's right edge
 std::uint16_t ConGetCursorShape();
 void ConSetCursorShape(std::uint16_t shape);
 
-bool ConKeyPressed();        // presents first when nothing is waiting
+bool ConKeyPressed();        // never waits; presents as ConPresentSoon does
 std::uint8_t ConReadKey();   // presents, then waits for one key byte
 void ConSound(unsigned hz);
 void ConNoSound();
 void ConDelay(unsigned ms);  // presents, then waits
 
-// Presents the memory if the last picture is older than ~30 ms; long work without
-// waits calls this (character output does) so that progress stays visible.
+// Presents the memory once a frame (40 ms) has passed since the last picture, or since
+// the work began (the end of the last wait, or the first output); long work without
+// waits calls this (character output does) so that progress stays visible, while work
+// shorter than a frame sends only the picture of its result at the next wait.
 void ConPresentSoon();
 void ConPresent();
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -141,8 +142,15 @@ void DosAssign(RecordFile& f, std::string_view dosName) { f.name = std::string(d
 
 namespace {
 
+void DropImage(RecordFile& f) {
+    f.image.clear();
+    f.imaged = false;
+    f.imageTried = false;
+}
+
 void OpenRecordFile(RecordFile& f, int recordSize, bool create) {
     if (DosIsOpen(f)) CloseBeforeReopen(f.fd, f.written);
+    DropImage(f);
     if (f.name.empty()) {
         Fail(102);
         return;
@@ -162,8 +170,48 @@ void OpenRecordFile(RecordFile& f, int recordSize, bool create) {
     f.recordSize = recordSize > 0 ? recordSize : 128;
     f.position = 0;
     f.written = create;
+    // A file just emptied is known whole; any other is read when first needed.
+    f.imaged = create;
+    f.imageTried = create;
     Track(fd, create);
     if (create) CommitDirectory(f.host);
+}
+
+// Reads the whole file into its copy in large blocks, once per opening. A file that is
+// too large, or that cannot be read whole, stays without a copy (and without a pending
+// error): its records are then read one by one, each failing on its own.
+void TakeImage(RecordFile& f) {
+    if (f.imaged || f.imageTried) return;
+    f.imageTried = true;
+    if (f.bytes < 0 || f.bytes > RecordFileImageLimit) return;
+    f.image.resize(static_cast<std::size_t>(f.bytes));
+    std::size_t done = 0;
+    while (done < f.image.size()) {
+        const ssize_t n = pread(f.fd, f.image.data() + done, f.image.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    if (done != f.image.size()) {
+        f.image.clear();
+        return;
+    }
+    f.imaged = true;
+}
+
+// One record from the disk, for a file without a copy.
+void ReadRecordFromDisk(RecordFile& f, char* bytes) {
+    const auto size = static_cast<std::size_t>(f.recordSize);
+    const off_t at = static_cast<off_t>(f.position * f.recordSize);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = pread(f.fd, bytes + done, size - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Fail(DosCodeForErrno(errno, f.host));
+        if (n == 0) return Fail(100);   // past the end, or a partial record
+        done += static_cast<std::size_t>(n);
+    }
+    ++f.position;
 }
 
 }  // namespace
@@ -182,35 +230,43 @@ void DosRead(RecordFile& f, void* buffer) {
     if (Faulted(FileOp::Read, f.host)) return;
     if (!DosIsOpen(f)) return Fail(103);
     auto* bytes = static_cast<char*>(buffer);
-    const auto size = static_cast<std::size_t>(f.recordSize);
-    const off_t at = static_cast<off_t>(f.position * f.recordSize);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = pread(f.fd, bytes + done, size - done, at + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return Fail(DosCodeForErrno(errno, f.host));
-        if (n == 0) return Fail(100);   // past the end, or a partial record
-        done += static_cast<std::size_t>(n);
-    }
+    TakeImage(f);
+    if (!f.imaged) return ReadRecordFromDisk(f, bytes);
+    const auto size = static_cast<std::int64_t>(f.recordSize);
+    const std::int64_t at = f.position * size;
+    const auto held = static_cast<std::int64_t>(f.image.size());
+    // Past the end, or a partial record: what there is arrives, as a short read leaves it.
+    const std::int64_t available = std::clamp<std::int64_t>(held - at, 0, size);
+    if (available > 0) std::memcpy(bytes, f.image.data() + at, static_cast<std::size_t>(available));
+    if (available < size) return Fail(100);
     ++f.position;
 }
 
 void DosWrite(RecordFile& f, const void* buffer) {
     if (Faulted(FileOp::Write, f.host)) return;
     if (!DosIsOpen(f)) return Fail(103);
-    struct stat st;
-    const off_t before = fstat(f.fd, &st) == 0 ? st.st_size : -1;
+    const std::int64_t before = f.bytes;
     const off_t at = static_cast<off_t>(f.position * f.recordSize);
+    const auto size = static_cast<std::size_t>(f.recordSize);
     f.written = true;
     MarkWritten(f.fd);
-    if (!WriteAll(f.fd, static_cast<const char*>(buffer), static_cast<std::size_t>(f.recordSize), at, true)) {
+    if (!WriteAll(f.fd, static_cast<const char*>(buffer), size, at, true)) {
         const int error = errno;
         // An append that did not fit leaves no partial record behind.
-        if (before >= 0 && at >= before) (void)ftruncate(f.fd, before);
+        if (at >= before) (void)ftruncate(f.fd, static_cast<off_t>(before));
+        struct stat st;
         if (fstat(f.fd, &st) == 0) f.bytes = st.st_size;
+        // What reached the disk of a failed write is not known: the copy is taken again.
+        DropImage(f);
         return Fail(DosCodeForErrno(error, f.host));
     }
     f.bytes = std::max<std::int64_t>(f.bytes, static_cast<std::int64_t>(at) + f.recordSize);
+    if (f.imaged) {
+        // A write past the end leaves a gap of zeros in the file, and so in the copy.
+        const std::size_t end = static_cast<std::size_t>(at) + size;
+        if (f.image.size() < end) f.image.resize(end, '\0');
+        std::memcpy(f.image.data() + at, buffer, size);
+    }
     ++f.position;
 }
 
@@ -238,7 +294,7 @@ bool DosEof(RecordFile& f) {
 void DosClose(RecordFile& f) {
     if (Faulted(FileOp::Close, f.host)) return;
     if (!DosIsOpen(f)) return Fail(103);
-    CloseFd(f.fd, f.written);
+    if (CloseFd(f.fd, f.written)) DropImage(f);
 }
 
 bool DosIsOpen(const RecordFile& f) { return f.fd >= 0; }
@@ -249,10 +305,50 @@ void DosAssign(TextFile& f, std::string_view dosName) { f.name = std::string(dos
 
 namespace {
 
-void OpenTextFile(TextFile& f, bool output) {
-    if (DosIsOpen(f)) CloseBeforeReopen(f.fd, f.written);
+// Writes the gathered output. When the disk takes only part of it, the file keeps the
+// whole pieces (up to the last line end that is not beyond `keepAtMost`) and loses the
+// rest, which stays gathered for the next try; false then, with the error pending.
+bool FlushText(TextFile& f, std::size_t keepAtMost) {
+    std::size_t done = 0;
+    while (done < f.buffer.size()) {
+        const ssize_t n = write(f.fd, f.buffer.data() + done, f.buffer.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n == 0 ? ENOSPC : errno;
+            std::size_t kept = 0;
+            const std::size_t limit = std::min(done, keepAtMost);
+            if (limit >= 2) {
+                const std::size_t lineEnd = f.buffer.rfind("\r\n", limit - 2);
+                if (lineEnd != std::string::npos) kept = lineEnd + 2;
+            }
+            if (kept != done) (void)ftruncate(f.fd, static_cast<off_t>(f.flushed + static_cast<std::int64_t>(kept)));
+            if (kept != done) (void)lseek(f.fd, 0, SEEK_END);
+            f.flushed += static_cast<std::int64_t>(kept);
+            f.buffer.erase(0, kept);
+            Fail(DosCodeForErrno(error, f.host));
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    f.flushed += static_cast<std::int64_t>(done);
     f.buffer.clear();
+    return true;
+}
+
+void ClearTextBuffer(TextFile& f) {
+    f.buffer.clear();
+    f.taken = 0;
+    f.flushed = 0;
     f.atEnd = false;
+}
+
+void OpenTextFile(TextFile& f, bool output) {
+    if (DosIsOpen(f)) {
+        // Output still gathered goes to the file first; a failure leaves its error.
+        if (f.forOutput && !f.buffer.empty()) FlushText(f, f.buffer.size());
+        CloseBeforeReopen(f.fd, f.written);
+    }
+    ClearTextBuffer(f);
     if (f.name.empty()) return Fail(102);
     const ResolvedName r = ResolveDosName(f.name);
     f.host = r.host;
@@ -267,20 +363,33 @@ void OpenTextFile(TextFile& f, bool output) {
     if (output) CommitDirectory(f.host);
 }
 
+// Gathers output, and writes it when a block is full. A block that fails takes this
+// piece out of it again, so that the piece is written once when the caller retries.
 void WriteTextBytes(TextFile& f, std::string_view bytes) {
     if (Faulted(FileOp::Write, f.host)) return;
     if (!DosIsOpen(f)) return Fail(103);
     if (!f.forOutput) return Fail(105);
-    if (!WriteAll(f.fd, bytes.data(), bytes.size(), 0, false)) return Fail(DosCodeForErrno(errno, f.host));
+    const std::size_t before = f.buffer.size();
+    f.buffer.append(bytes);
+    if (f.buffer.size() < TextFileBlock) return;
+    if (FlushText(f, before)) return;
+    // What was kept of the block was all before this piece.
+    f.buffer.resize(f.buffer.size() - bytes.size());
 }
 
 // Reads more of an input file into its buffer; false at the end or on an error.
 bool FillTextBuffer(TextFile& f) {
     if (f.atEnd) return false;
-    char chunk[4096];
+    if (f.taken > 0) {
+        f.buffer.erase(0, f.taken);
+        f.taken = 0;
+    }
+    const std::size_t had = f.buffer.size();
+    f.buffer.resize(had + TextFileBlock);
     for (;;) {
-        const ssize_t n = read(f.fd, chunk, sizeof chunk);
+        const ssize_t n = read(f.fd, f.buffer.data() + had, TextFileBlock);
         if (n < 0 && errno == EINTR) continue;
+        f.buffer.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
         if (n < 0) {
             Fail(DosCodeForErrno(errno, f.host));
             f.atEnd = true;
@@ -290,7 +399,6 @@ bool FillTextBuffer(TextFile& f) {
             f.atEnd = true;
             return false;
         }
-        f.buffer.append(chunk, static_cast<std::size_t>(n));
         return true;
     }
 }
@@ -303,7 +411,9 @@ void DosResetText(TextFile& f) { OpenTextFile(f, false); }
 void DosWriteText(TextFile& f, std::string_view bytes) { WriteTextBytes(f, bytes); }
 
 void DosWriteLine(TextFile& f, std::string_view line) {
-    std::string bytes(line);
+    std::string bytes;
+    bytes.reserve(line.size() + 2);
+    bytes.append(line);
     bytes += "\r\n";
     WriteTextBytes(f, bytes);
 }
@@ -319,20 +429,23 @@ bool DosReadLine(TextFile& f, std::string& line) {
         Fail(104);
         return false;
     }
-    std::size_t searchFrom = 0;
+    // Bytes of the unconsumed rest already searched for a line end.
+    std::size_t searched = 0;
     for (;;) {
-        const std::size_t end = f.buffer.find("\r\n", searchFrom);
+        const std::size_t end = f.buffer.find("\r\n", f.taken + searched);
         if (end != std::string::npos) {
-            line = f.buffer.substr(0, end);
-            f.buffer.erase(0, end + 2);
+            line.assign(f.buffer, f.taken, end - f.taken);
+            f.taken = end + 2;
             return true;
         }
-        searchFrom = f.buffer.empty() ? 0 : f.buffer.size() - 1;
+        const std::size_t rest = f.buffer.size() - f.taken;
+        searched = rest > 0 ? rest - 1 : 0;   // a CR at the very end may meet its LF
         if (!FillTextBuffer(f)) break;
     }
-    if (f.buffer.empty()) return false;
-    line.swap(f.buffer);
+    if (f.taken == f.buffer.size()) return false;
+    line.assign(f.buffer, f.taken, std::string::npos);
     f.buffer.clear();
+    f.taken = 0;
     return true;
 }
 
@@ -345,13 +458,23 @@ bool DosEof(TextFile& f) {
         Fail(104);
         return true;
     }
-    return f.buffer.empty() && !FillTextBuffer(f);
+    return f.taken == f.buffer.size() && !FillTextBuffer(f);
 }
 
 void DosClose(TextFile& f) {
     if (Faulted(FileOp::Close, f.host)) return;
     if (!DosIsOpen(f)) return Fail(103);
-    if (CloseFd(f.fd, f.written)) f.buffer.clear();
+    if (f.forOutput && !f.buffer.empty() && !FlushText(f, f.buffer.size())) return;
+    if (CloseFd(f.fd, f.written)) ClearTextBuffer(f);
+}
+
+void DosAbandon(TextFile& f) {
+    if (!DosIsOpen(f)) return;
+    const int before = pending;
+    if (f.forOutput && !f.buffer.empty()) FlushText(f, f.buffer.size());
+    CloseBeforeReopen(f.fd, f.written);
+    ClearTextBuffer(f);
+    pending = before;
 }
 
 bool DosIsOpen(const TextFile& f) { return f.fd >= 0; }

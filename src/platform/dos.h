@@ -18,6 +18,12 @@
 #include <string_view>
 
 // A file of fixed-size records (the database).
+//
+// Reads are served from a copy of the whole file in memory, taken in large blocks by the
+// first read after an opening (a database is at most a few hundred kilobytes); every
+// write goes to the file at once and into the copy, so the copy is always what the file
+// holds. A file too large for a copy, or one whose copy could not be read whole, is read
+// record by record from the disk, so that a failing read fails at the record it reaches.
 struct RecordFile {
     std::string name;        // the DOS name it was assigned
     std::string host;        // the host path it was opened under
@@ -26,7 +32,13 @@ struct RecordFile {
     std::int64_t position = 0;   // current record
     std::int64_t bytes = 0;      // the file's size, kept up to date by the writes
     bool written = false;        // committed to disk on close
+    std::string image;           // the file's bytes, when imaged
+    bool imaged = false;         // `image` is the whole file
+    bool imageTried = false;     // no copy is taken again until the next opening
 };
+
+// Files up to this size are read into memory whole.
+constexpr std::int64_t RecordFileImageLimit = 8 << 20;
 
 void DosAssign(RecordFile& f, std::string_view dosName);
 void DosReset(RecordFile& f, int recordSize);      // open existing, read/write, record 0
@@ -40,15 +52,24 @@ void DosClose(RecordFile& f);                      // commits (fsync) when writt
 bool DosIsOpen(const RecordFile& f);
 
 // A text file of lines ending in CR LF (print files).
+//
+// Output is gathered and written in blocks of TextFileBlock bytes, and by the close; a
+// block that does not fit on the disk fails the write (or the close) that sent it, and
+// leaves the file as it was before that block, the lines of the block but the last one
+// kept for the next try. Input is read in blocks of the same size.
 struct TextFile {
     std::string name;
     std::string host;
     int fd = -1;
     bool forOutput = false;
     bool written = false;
-    std::string buffer;          // output not yet written / input not yet consumed
+    std::string buffer;          // output not yet written / input read and not yet consumed
+    std::size_t taken = 0;       // input: bytes of `buffer` already consumed
+    std::int64_t flushed = 0;    // output: bytes in the file
     bool atEnd = false;
 };
+
+constexpr std::size_t TextFileBlock = 64 * 1024;
 
 void DosAssign(TextFile& f, std::string_view dosName);
 void DosRewrite(TextFile& f);                      // create or truncate, for output
@@ -58,6 +79,9 @@ void DosWriteLine(TextFile& f, std::string_view line);    // the line, then CR L
 bool DosReadLine(TextFile& f, std::string& line);  // false at the end; line without CR LF
 bool DosEof(TextFile& f);
 void DosClose(TextFile& f);                        // flushes and commits when written
+// Closes the file whatever a flush or commit says, the output not yet written dropped:
+// giving up on a file that cannot be finished. Leaves no error pending.
+void DosAbandon(TextFile& f);
 bool DosIsOpen(const TextFile& f);
 
 void DosErase(std::string_view dosName);

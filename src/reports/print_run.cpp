@@ -34,6 +34,8 @@ struct PrintFile {
         if (DosIsOpen(file)) {
             DosClose(file);
             DosIoResult();
+            // A file the disk cannot finish is closed as far as it was written.
+            DosAbandon(file);
         }
     }
 };
