@@ -4,6 +4,7 @@
 #include "database/open_database.h"
 #include "database/part_index.h"
 #include "database/part_record.h"
+#include "platform/console.h"
 #include "screen/windows.h"
 #include "screen/error_boxes.h"
 #include "platform/program_end.h"
@@ -215,6 +216,46 @@ TEST(PartIndexLoad, ProgressBoxOverTheLoadingAndSortedResult) {
     ExpectSortedAndConsistent(parts);
     EXPECT_EQ(WindowDepth, 1) << "the box is closed";
     EXPECT_EQ(console.Row(13), std::string(80, ' '));
+}
+
+namespace {
+
+// A clock that moves on by a set time each time it is read: work that takes that long.
+std::uint64_t clockMs = 0;
+std::uint64_t clockStepMs = 0;
+std::uint64_t SteppingClock() { return clockMs += clockStepMs; }
+int boxPictures = 0;
+void CountBoxPictures() {
+    if (HeadlessConsole::Active->Text(24, 13, 22) == "Initializing Database ") ++boxPictures;
+}
+
+}  // namespace
+
+// A load quicker than a frame sends no picture of its box (the next screen covers it);
+// a slow one shows the box and its count going up.
+TEST(PartIndexLoad, TheBoxIsShownOnlyWhenTheLoadTakesLongerThanAFrame) {
+    struct Case {
+        std::uint64_t msPerClockReading;
+        bool boxShown;
+    } cases[] = {{0, false}, {1, true}};
+    for (const Case& c : cases) {
+        HeadlessConsole console;
+        TempDir dir;
+        FillDatabase(dir.File("PARTFILE.DB"), 300);
+        OpenFile();
+        clockMs = 1000;
+        clockStepMs = c.msPerClockReading;
+        boxPictures = 0;
+        Platform.NowMs = SteppingClock;
+        Platform.Present = CountBoxPictures;
+        LoadIndex(true);
+        EXPECT_EQ(PartCount, 300);
+        if (c.boxShown) {
+            EXPECT_GT(boxPictures, 1) << "the box, and its count going up";
+        } else {
+            EXPECT_EQ(boxPictures, 0);
+        }
+    }
 }
 
 TEST(PartIndexLoad, TheCountRunsToTheLastRecord) {

@@ -375,3 +375,193 @@ TEST(DosFiles, AFullDiskLeavesNoPartialRecord) {
     EXPECT_EQ(DosIoResult(), 0);
     EXPECT_EQ(FileBytes(dir.File("F.DB")), "AAAAbbbb");
 }
+
+namespace {
+
+// Every record of an open file as DosRead gives it, from the first to the first failure.
+std::string ReadAll(RecordFile& f) {
+    std::string seen;
+    char buffer[4];
+    DosSeek(f, 0);
+    for (;;) {
+        DosRead(f, buffer);
+        if (DosIoResult() != 0) return seen;
+        seen.append(buffer, 4);
+    }
+}
+
+}  // namespace
+
+// Reads come from a copy of the file in memory: whatever is written, in place, at the
+// end, past the end or not at all because the disk is full, every read afterwards gives
+// what the file on disk holds.
+TEST(DosRecordFile, ReadsAgreeWithTheFileAfterEveryWrite) {
+    HeadlessConsole console;
+    TempDir dir;
+    std::signal(SIGXFSZ, SIG_IGN);
+    WriteFileBytes(dir.File("F.DB"), "aaaabbbbcccc");
+    RecordFile f;
+    DosAssign(f, "F.DB");
+    DosReset(f, 4);
+    ASSERT_EQ(ReadAll(f), "aaaabbbbcccc");
+    struct Step {
+        const char* what;
+        std::int64_t at;
+        const char* record;
+        rlim_t sizeLimit;
+        int code;
+    } steps[] = {
+        {"in place", 1, "BBBB", RLIM_INFINITY, 0},
+        {"appended", 3, "dddd", RLIM_INFINITY, 0},
+        {"past the end, leaving a gap", 5, "ffff", RLIM_INFINITY, 0},
+        {"an append that does not fit", 6, "gggg", 24, 101},
+        {"in place on a full disk", 0, "AAAA", 24, 0},
+    };
+    for (const Step& s : steps) {
+        struct rlimit limit{s.sizeLimit, RLIM_INFINITY};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        DosSeek(f, s.at);
+        DosWrite(f, s.record);
+        EXPECT_EQ(DosIoResult(), s.code) << s.what;
+        limit.rlim_cur = RLIM_INFINITY;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        EXPECT_EQ(ReadAll(f), FileBytes(dir.File("F.DB"))) << s.what;
+        EXPECT_EQ(DosFileSize(f) * 4, static_cast<std::int64_t>(FileBytes(dir.File("F.DB")).size())) << s.what;
+    }
+    EXPECT_EQ(FileBytes(dir.File("F.DB")), std::string("AAAABBBBccccdddd") + std::string(4, '\0') + "ffff");
+
+    // An opening reads the file anew; a file emptied by creation reads as empty.
+    WriteFileBytes(dir.File("F.DB"), "xxxxyy");
+    DosReset(f, 4);
+    EXPECT_EQ(ReadAll(f), "xxxx");
+    char buffer[4] = {'-', '-', '-', '-'};
+    DosRead(f, buffer);
+    EXPECT_EQ(DosIoResult(), 100) << "a partial record";
+    EXPECT_EQ(std::string(buffer, 4), "yy--") << "what there is of it arrives, as from the disk";
+    DosRewrite(f, 4);
+    EXPECT_EQ(ReadAll(f), "");
+    DosWrite(f, "zzzz");
+    EXPECT_EQ(ReadAll(f), "zzzz");
+    DosClose(f);
+    EXPECT_EQ(DosIoResult(), 0);
+}
+
+// A file too large to be held is read record by record from the disk.
+TEST(DosRecordFile, AFileBeyondTheCopyLimitIsReadFromTheDisk) {
+    HeadlessConsole console;
+    TempDir dir;
+    const std::int64_t records = RecordFileImageLimit / 4 + 2;
+    {
+        WriteFileBytes(dir.File("BIG.DB"), "");
+        ASSERT_EQ(truncate(dir.File("BIG.DB").c_str(), static_cast<off_t>(records * 4)), 0);
+    }
+    RecordFile f;
+    DosAssign(f, "BIG.DB");
+    DosReset(f, 4);
+    DosSeek(f, records - 1);
+    DosWrite(f, "last");
+    char buffer[4];
+    DosSeek(f, records - 1);
+    DosRead(f, buffer);
+    EXPECT_EQ(DosIoResult(), 0);
+    EXPECT_EQ(std::string(buffer, 4), "last");
+    EXPECT_FALSE(f.imaged);
+    DosRead(f, buffer);
+    EXPECT_EQ(DosIoResult(), 100);
+    DosClose(f);
+    EXPECT_EQ(DosIoResult(), 0);
+}
+
+// Output goes to the disk in blocks. A block the disk cannot take fails the write that
+// sent it (or the close), the file keeps whole lines only, and the same line written
+// again after the room is made gives the file as it should be, every line once.
+TEST(DosTextFile, OutputInBlocksAndAFullDiskLosesNoLine) {
+    HeadlessConsole console;
+    TempDir dir;
+    std::signal(SIGXFSZ, SIG_IGN);
+    enum class Fails { Never, AtALine, AtTheClose };
+    struct Case {
+        const char* what;
+        rlim_t sizeLimit;    // while the lines are written
+        Fails fails;
+    };
+    std::vector<std::string> lines;
+    std::string expected;
+    for (int i = 0; i < 3000; ++i) {
+        lines.push_back("line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), '.'));
+        expected += lines.back() + "\r\n";
+    }
+    const Case cases[] = {
+        {"room for all", RLIM_INFINITY, Fails::Never},
+        {"no room for the first block", 1000, Fails::AtALine},
+        {"room for a block and a piece of the next", TextFileBlock + 5000, Fails::AtALine},
+        {"room for all but the last bytes", expected.size() - 10, Fails::AtTheClose},
+    };
+    for (const Case& c : cases) {
+        TextFile t;
+        DosAssign(t, "MASTER.LST");
+        DosRewrite(t);
+        ASSERT_EQ(DosIoResult(), 0);
+        struct rlimit limit{c.sizeLimit, RLIM_INFINITY};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        Fails failed = Fails::Never;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            DosWriteLine(t, lines[i]);
+            if (DosIoResult() == 0) continue;
+            failed = Fails::AtALine;
+            const std::string partly = FileBytes(dir.File("MASTER.LST"));
+            EXPECT_TRUE(partly.empty() || partly.ends_with("\r\n")) << c.what << ": whole lines only";
+            EXPECT_TRUE(expected.starts_with(partly)) << c.what;
+            limit.rlim_cur = RLIM_INFINITY;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+            DosWriteLine(t, lines[i]);   // Retry
+            ASSERT_EQ(DosIoResult(), 0) << c.what;
+        }
+        DosClose(t);
+        if (DosIoResult() != 0) {
+            failed = Fails::AtTheClose;
+            EXPECT_TRUE(DosIsOpen(t)) << c.what << ": Retry can close it";
+            limit.rlim_cur = RLIM_INFINITY;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+            DosClose(t);
+            ASSERT_EQ(DosIoResult(), 0) << c.what;
+        }
+        limit.rlim_cur = RLIM_INFINITY;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        EXPECT_EQ(failed, c.fails) << c.what;
+        EXPECT_TRUE(FileBytes(dir.File("MASTER.LST")) == expected) << c.what;
+
+        // Read back line by line across the blocks.
+        DosResetText(t);
+        std::size_t n = 0;
+        std::string line;
+        while (DosReadLine(t, line)) EXPECT_EQ(line, lines[n++]) << c.what;
+        EXPECT_EQ(n, lines.size()) << c.what;
+        DosClose(t);
+        EXPECT_EQ(DosIoResult(), 0);
+    }
+}
+
+// Giving up on a file the disk cannot finish closes it with the whole lines it took.
+TEST(DosTextFile, AnAbandonedFileKeepsTheWholeLinesWritten) {
+    HeadlessConsole console;
+    TempDir dir;
+    std::signal(SIGXFSZ, SIG_IGN);
+    TextFile t;
+    DosAssign(t, "MASTER.LST");
+    DosRewrite(t);
+    struct rlimit limit{100, RLIM_INFINITY};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    for (int i = 0; i < 20; ++i) DosWriteLine(t, "0123456789");   // 240 bytes, gathered
+    EXPECT_EQ(DosIoResult(), 0);
+    DosClose(t);
+    EXPECT_EQ(DosIoResult(), 101);
+    DosAbandon(t);
+    EXPECT_FALSE(DosIsOpen(t));
+    EXPECT_FALSE(DosErrorPending());
+    limit.rlim_cur = RLIM_INFINITY;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::string eight;
+    for (int i = 0; i < 8; ++i) eight += "0123456789\r\n";
+    EXPECT_EQ(FileBytes(dir.File("MASTER.LST")), eight);
+}
