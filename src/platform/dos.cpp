@@ -418,6 +418,13 @@ void DosWriteLine(TextFile& f, std::string_view line) {
     WriteTextBytes(f, bytes);
 }
 
+void DosFlush(TextFile& f) {
+    if (Faulted(FileOp::Write, f.host)) return;
+    if (!DosIsOpen(f)) return Fail(103);
+    if (!f.forOutput) return Fail(105);
+    if (!f.buffer.empty()) FlushText(f, f.buffer.size());
+}
+
 bool DosReadLine(TextFile& f, std::string& line) {
     line.clear();
     if (Faulted(FileOp::Read, f.host)) return false;

@@ -76,6 +76,8 @@ void DosRewrite(TextFile& f);                      // create or truncate, for ou
 void DosResetText(TextFile& f);                    // open for reading from the start
 void DosWriteText(TextFile& f, std::string_view bytes);   // as they stand
 void DosWriteLine(TextFile& f, std::string_view line);    // the line, then CR LF
+// Writes the output gathered so far (a write: a failure is pending as a write's is).
+void DosFlush(TextFile& f);
 bool DosReadLine(TextFile& f, std::string& line);  // false at the end; line without CR LF
 bool DosEof(TextFile& f);
 void DosClose(TextFile& f);                        // flushes and commits when written

@@ -283,8 +283,9 @@ void PrintTotalsSummary(const IndexEntry* table, int count, const std::string& f
             run.totals.recordsOutput = static_cast<std::int16_t>(count - run.totals.partsToCleanUp);
             run.totals.pages = 1;
             ShowReportSummary(run.totals);
+            // The file is whole on the disk while its figures are shown.
             written = WritePageHeader(run.print.file, run.path, run.page, run.line) &&
-                      WriteReportSummary(run.print.file, run.totals);
+                      WriteReportSummary(run.print.file, run.totals) && RetryUntilDone([&] { DosFlush(run.print.file); });
         }
         if (written) {
             DrawSubListBar();
