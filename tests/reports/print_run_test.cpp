@@ -16,10 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <sys/resource.h>
 
 namespace {
 
@@ -409,4 +411,76 @@ TEST(PrintList, RecordsFromElsewherePrintAsTheyStand) {
     EXPECT_EQ(ReadFileBytes(dir.File("printer.out")), file) << "byte for byte, CR LF inside a field too";
     EXPECT_EQ(DatabaseBytes(), database);
     EXPECT_EQ(WindowDepth, 1);
+}
+
+namespace {
+
+void LimitFileSize(rlim_t bytes) {
+    struct rlimit limit{bytes, RLIM_INFINITY};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+// The key read behind the recording one: room is made on the disk while the box shows.
+std::uint8_t (*readBehindRoom)() = nullptr;
+std::uint8_t MakeRoomAtTheWriteError() {
+    if (HeadlessConsole::Active->Row(17).find("Disk Write Error") != std::string::npos) LimitFileSize(RLIM_INFINITY);
+    return readBehindRoom();
+}
+
+}  // namespace
+
+// A print file goes to the disk in blocks (the Totals Summary's before its figures wait
+// for keys). A disk that fills shows "Disk Write Error" at the write that sent the block;
+// Retry, with room made, finishes the file as it should be and prints it, Abort ends the
+// run with nothing printed and only whole lines in the file.
+TEST(PrintRuns, AFullDiskShowsTheWriteErrorAtTheBlockAndRetryFinishesTheFile) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct Case {
+        const char* file;
+        const char* answer;
+    } cases[] = {{"MASTER.LST", "r"}, {"MASTER.LST", "a"}, {"TOTALS.LST", "r"}, {"TOTALS.LST", "a"}};
+    auto Run = [](const std::string& file) {
+        if (file == "MASTER.LST")
+            PrintList(PartIndex, PartCount, true, "MASTER.LST");
+        else
+            PrintTotalsSummary(PartIndex, PartCount, "TOTALS.LST");
+    };
+    for (const Case& c : cases) {
+        std::string expected;
+        {
+            ReportRun reference(NumberedParts(700));
+            TypeForWait(reference.console, {Enter});
+            Run(c.file);
+            expected = reference.File(c.file);
+        }
+        if (std::string(c.file) == "MASTER.LST") {
+            ASSERT_GT(expected.size(), TextFileBlock) << "more than a block";
+        }
+        ReportRun run(NumberedParts(700));
+        RecordScreensAtReads();
+        readBehindRoom = Platform.ReadKeyByte;
+        Platform.ReadKeyByte = MakeRoomAtTheWriteError;
+        const bool retry = std::string(c.answer) == "r";
+        if (retry && std::string(c.file) == "TOTALS.LST")
+            TypeForWait(run.console, {c.answer, F4, Enter});
+        else if (retry)
+            TypeForWait(run.console, {c.answer, Enter});
+        else
+            TypeForWait(run.console, {c.answer});
+        LimitFileSize(300);
+        Run(c.file);
+        LimitFileSize(RLIM_INFINITY);
+        const std::string what = std::string(c.file) + " answered " + c.answer;
+        EXPECT_EQ(ReadsShowing("Disk Write Error", 17), 1) << what;
+        EXPECT_TRUE(run.console.ScriptDone()) << what;
+        const std::string written = run.File(c.file);
+        if (retry) {
+            EXPECT_TRUE(written == expected) << what;
+            EXPECT_TRUE(run.Printed() == expected) << what;
+        } else {
+            EXPECT_EQ(run.Printed(), "") << what;
+            EXPECT_TRUE(expected.starts_with(written) && (written.empty() || written.ends_with("\r\n"))) << what;
+        }
+        EXPECT_EQ(WindowDepth, 1) << what;
+    }
 }
