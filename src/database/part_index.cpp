@@ -8,19 +8,41 @@
 #include "screen/windows.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 IndexEntry* PartIndex = nullptr;
 std::int16_t PartCount = 0;
+
+namespace {
+
+// Eight characters at once, in an order that compares as the characters do.
+std::uint64_t Chunk(const char* chars) {
+    std::uint64_t value;
+    std::memcpy(&value, chars, sizeof value);
+    if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap64(value);
+    return value;
+}
+
+}  // namespace
 
 int ComparePartNumbers(const ShortText<16>& a, const ShortText<16>& b) {
     const int la = a.Length();
     const int lb = b.Length();
     const int common = std::min(la, lb);
-    for (int i = 0; i < common; ++i) {
+    // Character by character as unsigned bytes: eight at a time while eight are common.
+    int i = 0;
+    for (; i + 8 <= common; i += 8) {
+        const std::uint64_t ca = Chunk(a.chars.data() + i);
+        const std::uint64_t cb = Chunk(b.chars.data() + i);
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    for (; i < common; ++i) {
         const auto ca = static_cast<unsigned char>(a.chars[static_cast<std::size_t>(i)]);
         const auto cb = static_cast<unsigned char>(b.chars[static_cast<std::size_t>(i)]);
         if (ca != cb) return ca < cb ? -1 : 1;
@@ -49,38 +71,90 @@ void LoadIndex(bool showProgress) {
     }
     RetryOrEndProgram([] { DosReset(DatabaseFile, PartRecordSize); });
     int i = 0;
+    // Each record is read into CurrentPart; only the part number of each is needed, so the
+    // whole record is taken apart once, for the last one read, which CurrentPart holds.
+    RecordBytes bytes{};
+    bool anyRead = false;
     while (i < MaxParts) {
         bool atEnd = false;
         RetryOrEndProgram([&atEnd] { atEnd = DosEof(DatabaseFile); });
         if (atEnd) break;
-        RetryOrEndProgram([i] { ReadRecordFrom(DatabaseFile, i); });
+        RetryOrEndProgram([i, &bytes] { ReadRecordBytesFrom(DatabaseFile, i, bytes); });
+        anyRead = true;
         IndexEntry& entry = PartIndex[i];
-        entry.PartNumber = CurrentPart.PartNumber;
+        entry.PartNumber = PartNumberOf(bytes);
         entry.RecordNo = static_cast<std::uint16_t>(i);
         entry.IndexPos = 0;
         ++i;
         if (showProgress) WriteAt(std::to_string(i), 32, 4);
     }
+    if (anyRead) CurrentPart = DecodeRecord(bytes);
     PartCount = static_cast<std::int16_t>(i);
     if (PartCount > 1) SortIndex(0, PartCount - 1);
     if (showProgress) CloseWindow();
 }
 
-void SortIndex(int first, int last) {
+namespace {
+
+// A part number as two numbers and its length, which order as ComparePartNumbers does:
+// the characters beyond the length count as zeros, and the length decides between texts
+// equal so far (a zero character cannot tell them apart, and one of them has a character
+// there only if it is the longer).
+struct SortKey {
+    std::uint64_t high, low;
+    int length;
+};
+
+SortKey KeyOf(const ShortText<16>& number) {
+    std::array<char, 16> chars{};
+    const int length = number.Length();
+    std::memcpy(chars.data(), number.chars.data(), static_cast<std::size_t>(length));
+    return {Chunk(chars.data()), Chunk(chars.data() + 8), length};
+}
+
+int CompareKeys(const SortKey& a, const SortKey& b) {
+    if (a.high != b.high) return a.high < b.high ? -1 : 1;
+    if (a.low != b.low) return a.low < b.low ? -1 : 1;
+    return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
+}
+
+// The quicksort of the index, run on the entries' places and keys rather than the
+// entries: a swap moves two small numbers, a comparison two pairs of numbers. The
+// comparisons and swaps are those the entries themselves would take, so the order found
+// is the same, duplicates included.
+void SortPlaces(const SortKey* key, std::uint16_t* place, int first, int last) {
     int i = first;
     int j = last;
-    const IndexEntry pivot = PartIndex[(first + last) / 2];
+    const SortKey pivot = key[place[(first + last) / 2]];
     do {
-        while (ComparePartNumbers(PartIndex[i].PartNumber, pivot.PartNumber) < 0) ++i;
-        while (ComparePartNumbers(pivot.PartNumber, PartIndex[j].PartNumber) < 0) --j;
+        while (CompareKeys(key[place[i]], pivot) < 0) ++i;
+        while (CompareKeys(pivot, key[place[j]]) < 0) --j;
         if (i <= j) {
-            std::swap(PartIndex[i], PartIndex[j]);
+            std::swap(place[i], place[j]);
             ++i;
             --j;
         }
     } while (i <= j);
-    if (first < j) SortIndex(first, j);
-    if (i < last) SortIndex(i, last);
+    if (first < j) SortPlaces(key, place, first, j);
+    if (i < last) SortPlaces(key, place, i, last);
+}
+
+}  // namespace
+
+void SortIndex(int first, int last) {
+    static_assert(MaxParts <= 65535, "an index place fits 16 bits");
+    if (last <= first) return;
+    const auto n = static_cast<std::size_t>(last - first + 1);
+    std::vector<SortKey> key(n);
+    std::vector<std::uint16_t> place(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        key[k] = KeyOf(PartIndex[first + static_cast<int>(k)].PartNumber);
+        place[k] = static_cast<std::uint16_t>(k);
+    }
+    SortPlaces(key.data(), place.data(), 0, static_cast<int>(n) - 1);
+    std::vector<IndexEntry> sorted(n);
+    for (std::size_t k = 0; k < n; ++k) sorted[k] = PartIndex[first + place[k]];
+    std::copy(sorted.begin(), sorted.end(), PartIndex + first);
 }
 
 int SearchIndex(std::string_view partNumber) {

@@ -141,6 +141,20 @@ void ReadRecordInto(RecordFile& file, std::int64_t n, PartRecord& record) {
 
 void ReadRecordFrom(RecordFile& file, std::int64_t n) { ReadRecordInto(file, n, CurrentPart); }
 
+void ReadRecordBytesFrom(RecordFile& file, std::int64_t n, RecordBytes& bytes) {
+    DosSeek(file, n);
+    if (DosErrorPending()) return;
+    RecordBytes read;
+    DosRead(file, read.data());
+    if (!DosErrorPending()) bytes = read;
+}
+
+ShortText<16> PartNumberOf(const RecordBytes& bytes) {
+    ShortText<16> number;
+    GetText(bytes, 0, number);
+    return number;
+}
+
 void WriteRecordTo(RecordFile& file, std::int64_t n) {
     DosSeek(file, n);
     // Never written at the wrong place after a failed seek.

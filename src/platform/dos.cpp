@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -136,6 +137,54 @@ std::int64_t CapFree(const struct statvfs& vfs) {
 
 }  // namespace
 
+// ---- The copy of a file --------------------------------------------------------------
+
+namespace {
+
+void Unmap(FileImage& image) {
+    if (image.data) munmap(image.data, image.capacity);
+    image.data = nullptr;
+    image.size = image.capacity = 0;
+}
+
+// Room for `bytes`; false when the system has none (the file is then read from the disk).
+bool Reserve(FileImage& image, std::size_t bytes) {
+    if (bytes <= image.capacity) return true;
+    const std::size_t page = 4096;
+    // Room to grow by appended records without a new piece each time.
+    const std::size_t capacity = (bytes + bytes / 8 + 64 * 1024 + page - 1) / page * page;
+    void* data = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (data == MAP_FAILED) return false;
+    if (image.size > 0) std::memcpy(data, image.data, image.size);
+    const std::size_t size = image.size;
+    Unmap(image);
+    image.data = static_cast<char*>(data);
+    image.size = size;
+    image.capacity = capacity;
+    return true;
+}
+
+}  // namespace
+
+FileImage::FileImage(FileImage&& other) noexcept : data(other.data), size(other.size), capacity(other.capacity) {
+    other.data = nullptr;
+    other.size = other.capacity = 0;
+}
+
+FileImage& FileImage::operator=(FileImage&& other) noexcept {
+    if (this != &other) {
+        Unmap(*this);
+        data = other.data;
+        size = other.size;
+        capacity = other.capacity;
+        other.data = nullptr;
+        other.size = other.capacity = 0;
+    }
+    return *this;
+}
+
+FileImage::~FileImage() { Unmap(*this); }
+
 // ---- Files of records -----------------------------------------------------------------
 
 void DosAssign(RecordFile& f, std::string_view dosName) { f.name = std::string(dosName); }
@@ -143,7 +192,7 @@ void DosAssign(RecordFile& f, std::string_view dosName) { f.name = std::string(d
 namespace {
 
 void DropImage(RecordFile& f) {
-    f.image.clear();
+    f.image.size = 0;   // the memory stays for the next opening
     f.imaged = false;
     f.imageTried = false;
 }
@@ -184,18 +233,17 @@ void TakeImage(RecordFile& f) {
     if (f.imaged || f.imageTried) return;
     f.imageTried = true;
     if (f.bytes < 0 || f.bytes > RecordFileImageLimit) return;
-    f.image.resize(static_cast<std::size_t>(f.bytes));
+    const auto size = static_cast<std::size_t>(f.bytes);
+    if (!Reserve(f.image, size)) return;
     std::size_t done = 0;
-    while (done < f.image.size()) {
-        const ssize_t n = pread(f.fd, f.image.data() + done, f.image.size() - done, static_cast<off_t>(done));
+    while (done < size) {
+        const ssize_t n = pread(f.fd, f.image.data + done, size - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += static_cast<std::size_t>(n);
     }
-    if (done != f.image.size()) {
-        f.image.clear();
-        return;
-    }
+    if (done != size) return;
+    f.image.size = size;
     f.imaged = true;
 }
 
@@ -234,10 +282,10 @@ void DosRead(RecordFile& f, void* buffer) {
     if (!f.imaged) return ReadRecordFromDisk(f, bytes);
     const auto size = static_cast<std::int64_t>(f.recordSize);
     const std::int64_t at = f.position * size;
-    const auto held = static_cast<std::int64_t>(f.image.size());
+    const auto held = static_cast<std::int64_t>(f.image.size);
     // Past the end, or a partial record: what there is arrives, as a short read leaves it.
     const std::int64_t available = std::clamp<std::int64_t>(held - at, 0, size);
-    if (available > 0) std::memcpy(bytes, f.image.data() + at, static_cast<std::size_t>(available));
+    if (available > 0) std::memcpy(bytes, f.image.data + at, static_cast<std::size_t>(available));
     if (available < size) return Fail(100);
     ++f.position;
 }
@@ -264,8 +312,15 @@ void DosWrite(RecordFile& f, const void* buffer) {
     if (f.imaged) {
         // A write past the end leaves a gap of zeros in the file, and so in the copy.
         const std::size_t end = static_cast<std::size_t>(at) + size;
-        if (f.image.size() < end) f.image.resize(end, '\0');
-        std::memcpy(f.image.data() + at, buffer, size);
+        if (end > f.image.size) {
+            if (Reserve(f.image, end)) {
+                std::memset(f.image.data + f.image.size, 0, end - f.image.size);
+                f.image.size = end;
+            } else {
+                DropImage(f);
+            }
+        }
+        if (f.imaged) std::memcpy(f.image.data + at, buffer, size);
     }
     ++f.position;
 }

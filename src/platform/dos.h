@@ -17,6 +17,21 @@
 #include <string>
 #include <string_view>
 
+// Memory for the copy of a file: taken from the system in one piece with its pages
+// made ready at once (not faulted in one by one as they are first touched), kept from
+// one opening of the file to the next, given back when the file's record goes.
+struct FileImage {
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+    FileImage() = default;
+    FileImage(FileImage&& other) noexcept;
+    FileImage& operator=(FileImage&& other) noexcept;
+    FileImage(const FileImage&) = delete;
+    FileImage& operator=(const FileImage&) = delete;
+    ~FileImage();
+};
+
 // A file of fixed-size records (the database).
 //
 // Reads are served from a copy of the whole file in memory, taken in large blocks by the
@@ -32,7 +47,7 @@ struct RecordFile {
     std::int64_t position = 0;   // current record
     std::int64_t bytes = 0;      // the file's size, kept up to date by the writes
     bool written = false;        // committed to disk on close
-    std::string image;           // the file's bytes, when imaged
+    FileImage image;             // the file's bytes, when imaged
     bool imaged = false;         // `image` is the whole file
     bool imageTried = false;     // no copy is taken again until the next opening
 };
