@@ -106,37 +106,37 @@ struct SortKey {
 };
 
 SortKey KeyOf(const ShortText<16>& number) {
-    std::array<char, 16> chars{};
     const int length = number.Length();
+    if (length == 16) return {Chunk(number.chars.data()), Chunk(number.chars.data() + 8), 16};
+    std::array<char, 16> chars{};
     std::memcpy(chars.data(), number.chars.data(), static_cast<std::size_t>(length));
     return {Chunk(chars.data()), Chunk(chars.data() + 8), length};
 }
 
-int CompareKeys(const SortKey& a, const SortKey& b) {
-    if (a.high != b.high) return a.high < b.high ? -1 : 1;
-    if (a.low != b.low) return a.low < b.low ? -1 : 1;
-    return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
+bool Before(const SortKey& a, const SortKey& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return a.length < b.length;
 }
 
-// The quicksort of the index, run on the entries' places and keys rather than the
-// entries: a swap moves two small numbers, a comparison two pairs of numbers. The
-// comparisons and swaps are those the entries themselves would take, so the order found
-// is the same, duplicates included.
-void SortPlaces(const SortKey* key, std::uint16_t* place, int first, int last) {
+// The quicksort of the index, run on the entries' places rather than the entries: a swap
+// moves two small numbers. The comparisons and swaps are those the entries themselves
+// would take, so the order found is the same, duplicates included.
+void SortPlaces(std::uint16_t* place, int first, int last) {
     int i = first;
     int j = last;
-    const SortKey pivot = key[place[(first + last) / 2]];
+    const SortKey pivot = KeyOf(PartIndex[place[(first + last) / 2]].PartNumber);
     do {
-        while (CompareKeys(key[place[i]], pivot) < 0) ++i;
-        while (CompareKeys(pivot, key[place[j]]) < 0) --j;
+        while (Before(KeyOf(PartIndex[place[i]].PartNumber), pivot)) ++i;
+        while (Before(pivot, KeyOf(PartIndex[place[j]].PartNumber))) --j;
         if (i <= j) {
             std::swap(place[i], place[j]);
             ++i;
             --j;
         }
     } while (i <= j);
-    if (first < j) SortPlaces(key, place, first, j);
-    if (i < last) SortPlaces(key, place, i, last);
+    if (first < j) SortPlaces(place, first, j);
+    if (i < last) SortPlaces(place, i, last);
 }
 
 }  // namespace
@@ -145,16 +145,25 @@ void SortIndex(int first, int last) {
     static_assert(MaxParts <= 65535, "an index place fits 16 bits");
     if (last <= first) return;
     const auto n = static_cast<std::size_t>(last - first + 1);
-    std::vector<SortKey> key(n);
+    // place[k]: the entry that belongs at first + k.
     std::vector<std::uint16_t> place(n);
+    for (std::size_t k = 0; k < n; ++k) place[k] = static_cast<std::uint16_t>(first + static_cast<int>(k));
+    SortPlaces(place.data(), 0, static_cast<int>(n) - 1);
+    // The entries moved to their places cycle by cycle; a place done points at itself.
     for (std::size_t k = 0; k < n; ++k) {
-        key[k] = KeyOf(PartIndex[first + static_cast<int>(k)].PartNumber);
-        place[k] = static_cast<std::uint16_t>(k);
+        const auto home = static_cast<std::uint16_t>(first + static_cast<int>(k));
+        if (place[k] == home) continue;
+        const IndexEntry held = PartIndex[home];
+        std::size_t j = k;
+        while (place[j] != home) {
+            const std::uint16_t from = place[j];
+            PartIndex[first + static_cast<int>(j)] = PartIndex[from];
+            place[j] = static_cast<std::uint16_t>(first + static_cast<int>(j));
+            j = static_cast<std::size_t>(from - first);
+        }
+        PartIndex[first + static_cast<int>(j)] = held;
+        place[j] = static_cast<std::uint16_t>(first + static_cast<int>(j));
     }
-    SortPlaces(key.data(), place.data(), 0, static_cast<int>(n) - 1);
-    std::vector<IndexEntry> sorted(n);
-    for (std::size_t k = 0; k < n; ++k) sorted[k] = PartIndex[first + place[k]];
-    std::copy(sorted.begin(), sorted.end(), PartIndex + first);
 }
 
 int SearchIndex(std::string_view partNumber) {

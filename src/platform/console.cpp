@@ -16,11 +16,14 @@ namespace {
 constexpr std::uint64_t FrameMs = 40;
 std::uint64_t frameStartMs = 0;
 bool frameStarted = false;
+constexpr int ClockEvery = 8;
+int outputsSinceClock = 0;
 
 void StartFrame() {
     if (!Platform.NowMs) return;
     frameStartMs = Platform.NowMs();
     frameStarted = true;
+    outputsSinceClock = 0;
 }
 
 std::uint16_t& Cell(int x, int y) { return ScreenBuffer[(y - 1) * ScreenCols + (x - 1)]; }
@@ -160,6 +163,9 @@ void ConPresent() {
 void ConPresentSoon() {
     if (!Platform.NowMs) return;
     if (!frameStarted) return StartFrame();
+    // Output comes far more often than frames: the clock is asked at every eighth.
+    if (++outputsSinceClock < ClockEvery) return;
+    outputsSinceClock = 0;
     if (Platform.NowMs() - frameStartMs >= FrameMs) ConPresent();
 }
 
@@ -198,6 +204,7 @@ void ResetConsoleForTest() {
     Console = ConsoleState{0x07, 1, 1, ScreenCols, ScreenRows, 1, 1, 0x0607};
     frameStartMs = 0;
     frameStarted = false;
+    outputsSinceClock = 0;
 }
 
 namespace {

@@ -148,18 +148,17 @@ void Unmap(FileImage& image) {
 }
 
 // Room for `bytes`; false when the system has none (the file is then read from the disk).
+// Fresh memory costs the most of reading a file, so the room is the file's size; growing
+// moves the pages, it copies nothing.
 bool Reserve(FileImage& image, std::size_t bytes) {
     if (bytes <= image.capacity) return true;
     const std::size_t page = 4096;
-    // Room to grow by appended records without a new piece each time.
-    const std::size_t capacity = (bytes + bytes / 8 + 64 * 1024 + page - 1) / page * page;
-    void* data = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    const std::size_t capacity = (bytes + page - 1) / page * page;
+    void* data = image.data ? mremap(image.data, image.capacity, capacity, MREMAP_MAYMOVE)
+                            : mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (data == MAP_FAILED) return false;
-    if (image.size > 0) std::memcpy(data, image.data, image.size);
-    const std::size_t size = image.size;
-    Unmap(image);
     image.data = static_cast<char*>(data);
-    image.size = size;
     image.capacity = capacity;
     return true;
 }

@@ -120,6 +120,50 @@ TEST(PartIndexSort, SortsEveryShapeOfInput) {
               "EBCDA");
 }
 
+namespace {
+
+// The quicksort as written out plainly on whole entries, to compare the program's with.
+void PlainQuicksort(std::vector<IndexEntry>& a, int first, int last) {
+    int i = first;
+    int j = last;
+    const IndexEntry pivot = a[static_cast<std::size_t>((first + last) / 2)];
+    do {
+        while (ComparePartNumbers(a[static_cast<std::size_t>(i)].PartNumber, pivot.PartNumber) < 0) ++i;
+        while (ComparePartNumbers(pivot.PartNumber, a[static_cast<std::size_t>(j)].PartNumber) < 0) --j;
+        if (i <= j) std::swap(a[static_cast<std::size_t>(i++)], a[static_cast<std::size_t>(j--)]);
+    } while (i <= j);
+    if (first < j) PlainQuicksort(a, first, j);
+    if (i < last) PlainQuicksort(a, i, last);
+}
+
+}  // namespace
+
+// Equal part numbers (a damaged file) come out in the order the plain quicksort gives
+// them, whatever the lengths, the bytes stored beyond them and the characters.
+TEST(PartIndexSort, DuplicatesInThePlainQuicksortsOrder) {
+    HeadlessConsole console;
+    ReservePartIndex();
+    std::mt19937 random(11);
+    const std::string pieces[] = {"", "A", "AB", "AB ", "A\x82", std::string("AB\0", 3), std::string("AB\0\0", 4),
+                                  "\xFF", "PN-0001", "PN-0001         "};
+    for (int round = 0; round < 20; ++round) {
+        const int n = 1 + static_cast<int>(random() % 2500);
+        std::vector<IndexEntry> entries(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k) {
+            IndexEntry& e = entries[static_cast<std::size_t>(k)];
+            for (char& c : e.PartNumber.chars) c = static_cast<char>(random());   // what lies beyond the length
+            e.PartNumber.Assign(pieces[random() % std::size(pieces)]);
+            e.PartNumber.length = static_cast<std::uint8_t>(e.PartNumber.length + (random() % 7 == 0 ? 20 : 0));
+            e.RecordNo = static_cast<std::uint16_t>(k);
+        }
+        std::copy(entries.begin(), entries.end(), PartIndex);
+        SortIndex(0, n - 1);
+        PlainQuicksort(entries, 0, n - 1);
+        for (int k = 0; k < n; ++k)
+            ASSERT_EQ(PartIndex[k].RecordNo, entries[static_cast<std::size_t>(k)].RecordNo) << "round " << round << ", place " << k;
+    }
+}
+
 // The probe budget is just enough: every entry present is found, for every count the
 // index can hold.
 TEST(PartIndexSearch, EveryEntryIsFoundForEveryPartCount) {
@@ -237,7 +281,7 @@ TEST(PartIndexLoad, TheBoxIsShownOnlyWhenTheLoadTakesLongerThanAFrame) {
     struct Case {
         std::uint64_t msPerClockReading;
         bool boxShown;
-    } cases[] = {{0, false}, {1, true}};
+    } cases[] = {{0, false}, {5, true}};
     for (const Case& c : cases) {
         HeadlessConsole console;
         TempDir dir;

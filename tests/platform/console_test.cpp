@@ -33,8 +33,13 @@ TEST(ConsolePacing, PicturesAtWaitsAndAfterAFrameOfWork) {
     for (const Step& s : steps) {
         console.nowMs += s.laterMs;
         switch (s.act) {
-            case Act::Write: ConWrite("x"); break;
-            case Act::Poll: EXPECT_FALSE(ConKeyPressed()); break;
+            // Work is many pieces of output (or polls) in a row.
+            case Act::Write:
+                for (int k = 0; k < 16; ++k) ConWrite("x");
+                break;
+            case Act::Poll:
+                for (int k = 0; k < 16; ++k) EXPECT_FALSE(ConKeyPressed());
+                break;
             case Act::Delay: ConDelay(500); break;
             case Act::ReadKey:
                 console.Type({"k"});
