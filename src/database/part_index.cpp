@@ -139,8 +139,43 @@ void SortPlaces(std::uint16_t* place, int first, int last) {
     if (i < last) SortPlaces(place, i, last);
 }
 
+// Character d of a part number as the order sees it (a zero beyond its length), and
+// after the sixteenth its length.
+unsigned DigitOf(const SortKey& key, int d) {
+    if (d < 8) return static_cast<unsigned>(key.high >> (8 * (7 - d))) & 0xFF;
+    if (d < 16) return static_cast<unsigned>(key.low >> (8 * (15 - d))) & 0xFF;
+    return static_cast<unsigned>(key.length);
+}
+
+// The places in order of their part numbers by a stable radix sort: a pass per character
+// from the last to the first (the length before them all), no pass where every number
+// has the same character. No comparison, so no guessing wrong for the processor: several
+// times quicker than the quicksort.
+void RadixPlaces(std::uint16_t* place, std::uint16_t* spare, std::size_t n) {
+    const SortKey first = KeyOf(PartIndex[place[0]].PartNumber);
+    SortKey differs{0, 0, 0};
+    for (std::size_t k = 1; k < n; ++k) {
+        const SortKey key = KeyOf(PartIndex[place[k]].PartNumber);
+        differs.high |= key.high ^ first.high;
+        differs.low |= key.low ^ first.low;
+        differs.length |= key.length ^ first.length;
+    }
+    for (int d = 16; d >= 0; --d) {
+        if (DigitOf(differs, d) == 0) continue;
+        std::array<std::uint32_t, 257> count{};
+        for (std::size_t k = 0; k < n; ++k) ++count[DigitOf(KeyOf(PartIndex[place[k]].PartNumber), d) + 1];
+        for (std::size_t v = 1; v < count.size(); ++v) count[v] += count[v - 1];
+        for (std::size_t k = 0; k < n; ++k)
+            spare[count[DigitOf(KeyOf(PartIndex[place[k]].PartNumber), d)]++] = place[k];
+        std::copy(spare, spare + n, place);
+    }
+}
+
 }  // namespace
 
+// Distinct part numbers have one order, whichever sort finds it: the radix sort finds it
+// quickly. Equal ones (a damaged or foreign file) come out in the quicksort's order, the
+// order the program has always given them, so the quicksort sorts a table that has any.
 void SortIndex(int first, int last) {
     static_assert(MaxParts <= 65535, "an index place fits 16 bits");
     if (last <= first) return;
@@ -148,7 +183,15 @@ void SortIndex(int first, int last) {
     // place[k]: the entry that belongs at first + k.
     std::vector<std::uint16_t> place(n);
     for (std::size_t k = 0; k < n; ++k) place[k] = static_cast<std::uint16_t>(first + static_cast<int>(k));
-    SortPlaces(place.data(), 0, static_cast<int>(n) - 1);
+    std::vector<std::uint16_t> spare(n);
+    RadixPlaces(place.data(), spare.data(), n);
+    bool equalNumbers = false;
+    for (std::size_t k = 1; k < n && !equalNumbers; ++k)
+        equalNumbers = ComparePartNumbers(PartIndex[place[k - 1]].PartNumber, PartIndex[place[k]].PartNumber) == 0;
+    if (equalNumbers) {
+        for (std::size_t k = 0; k < n; ++k) place[k] = static_cast<std::uint16_t>(first + static_cast<int>(k));
+        SortPlaces(place.data(), 0, static_cast<int>(n) - 1);
+    }
     // The entries moved to their places cycle by cycle; a place done points at itself.
     for (std::size_t k = 0; k < n; ++k) {
         const auto home = static_cast<std::uint16_t>(first + static_cast<int>(k));
