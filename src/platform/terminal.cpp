@@ -56,23 +56,33 @@ bool CodesetIsUtf8(const char* codeset) {
     return codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
 }
 
-// Asks the C library what the user's locale is, and leaves the program's own locale as
-// it was (character classes matter to the program's text handling).
+// The locale's name as the C library would take it: LC_ALL, else LC_CTYPE, else LANG.
+const char* LocaleName() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v != nullptr && *v != '\0') return v;
+    }
+    return nullptr;
+}
+
+bool NameSaysUtf8(const char* name) {
+    return name != nullptr && (strcasestr(name, "utf-8") != nullptr || strcasestr(name, "utf8") != nullptr);
+}
+
+// Whether the user's locale is UTF-8. A name that says so ("C.UTF-8", "en_GB.utf8") is
+// taken at its word, which spares loading the locale at start; any other is asked of
+// the C library, and the program's own locale is left as it was (character classes
+// matter to the program's text handling).
 bool LocaleIsUtf8() {
+    const char* name = LocaleName();
+    if (NameSaysUtf8(name)) return true;
     const char* current = std::setlocale(LC_CTYPE, nullptr);
     const std::string saved = current ? current : "C";
     bool utf8 = false;
     if (std::setlocale(LC_CTYPE, "") != nullptr) {
         utf8 = CodesetIsUtf8(nl_langinfo(CODESET));
-    } else {
-        // The named locale is not installed: go by its name.
-        for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-            const char* v = std::getenv(name);
-            if (v == nullptr || *v == '\0') continue;
-            utf8 = strcasestr(v, "utf-8") != nullptr || strcasestr(v, "utf8") != nullptr;
-            break;
-        }
     }
+    // Otherwise the named locale is not installed, and its name does not say UTF-8.
     std::setlocale(LC_CTYPE, saved.c_str());
     return utf8;
 }
