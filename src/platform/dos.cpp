@@ -190,10 +190,15 @@ void DosAssign(RecordFile& f, std::string_view dosName) { f.name = std::string(d
 
 namespace {
 
+// Forgets what memory holds of the file (the memory itself stays for the next opening).
 void DropImage(RecordFile& f) {
-    f.image.size = 0;   // the memory stays for the next opening
+    f.image.size = 0;
     f.imaged = false;
     f.imageTried = false;
+    f.ahead.size = 0;
+    f.aheadAt = 0;
+    f.readEnd = 0;
+    f.scattered = 0;
 }
 
 void OpenRecordFile(RecordFile& f, int recordSize, bool create) {
@@ -218,9 +223,6 @@ void OpenRecordFile(RecordFile& f, int recordSize, bool create) {
     f.recordSize = recordSize > 0 ? recordSize : 128;
     f.position = 0;
     f.written = create;
-    // A file just emptied is known whole; any other is read when first needed.
-    f.imaged = create;
-    f.imageTried = create;
     Track(fd, create);
     if (create) CommitDirectory(f.host);
 }
@@ -244,6 +246,38 @@ void TakeImage(RecordFile& f) {
     if (done != size) return;
     f.image.size = size;
     f.imaged = true;
+}
+
+// Reads a block ahead from `at`, whole records of it; false (with no error pending) when
+// it cannot be read.
+bool ReadAhead(RecordFile& f, std::int64_t at) {
+    f.ahead.size = 0;
+    f.aheadAt = at;
+    const auto record = static_cast<std::size_t>(f.recordSize);
+    const std::size_t block = std::max(ReadAheadBytes / record, std::size_t{1}) * record;
+    const std::size_t size = static_cast<std::size_t>(std::clamp<std::int64_t>(f.bytes - at, 0, static_cast<std::int64_t>(block)));
+    if (size == 0 || !Reserve(f.ahead, block)) return false;
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = pread(f.fd, f.ahead.data + done, size - done, static_cast<off_t>(at) + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    f.ahead.size = done;
+    return true;
+}
+
+bool AheadHolds(const RecordFile& f, std::int64_t at, std::int64_t size) {
+    return at >= f.aheadAt && at + size <= f.aheadAt + static_cast<std::int64_t>(f.ahead.size);
+}
+
+// The bytes a write changed, into what memory holds of the file.
+void KeepAheadExact(RecordFile& f, std::int64_t at, const char* bytes, std::int64_t size) {
+    const std::int64_t from = std::max(at, f.aheadAt);
+    const std::int64_t to = std::min(at + size, f.aheadAt + static_cast<std::int64_t>(f.ahead.size));
+    if (from < to) std::memcpy(f.ahead.data + (from - f.aheadAt), bytes + (from - at), static_cast<std::size_t>(to - from));
 }
 
 // One record from the disk, for a file without a copy.
@@ -277,10 +311,19 @@ void DosRead(RecordFile& f, void* buffer) {
     if (Faulted(FileOp::Read, f.host)) return;
     if (!DosIsOpen(f)) return Fail(103);
     auto* bytes = static_cast<char*>(buffer);
-    TakeImage(f);
-    if (!f.imaged) return ReadRecordFromDisk(f, bytes);
     const auto size = static_cast<std::int64_t>(f.recordSize);
     const std::int64_t at = f.position * size;
+    if (!f.imaged) {
+        const bool inOrder = at == f.readEnd;
+        f.readEnd = at + size;
+        if (AheadHolds(f, at, size) || (inOrder && ReadAhead(f, at) && AheadHolds(f, at, size))) {
+            std::memcpy(bytes, f.ahead.data + (at - f.aheadAt), static_cast<std::size_t>(size));
+            ++f.position;
+            return;
+        }
+        if (!inOrder && ++f.scattered >= ScatteredReadsBeforeImage) TakeImage(f);
+        if (!f.imaged) return ReadRecordFromDisk(f, bytes);
+    }
     const auto held = static_cast<std::int64_t>(f.image.size);
     // Past the end, or a partial record: what there is arrives, as a short read leaves it.
     const std::int64_t available = std::clamp<std::int64_t>(held - at, 0, size);
@@ -321,6 +364,7 @@ void DosWrite(RecordFile& f, const void* buffer) {
         }
         if (f.imaged) std::memcpy(f.image.data + at, buffer, size);
     }
+    KeepAheadExact(f, at, static_cast<const char*>(buffer), static_cast<std::int64_t>(size));
     ++f.position;
 }
 

@@ -34,11 +34,14 @@ struct FileImage {
 
 // A file of fixed-size records (the database).
 //
-// Reads are served from a copy of the whole file in memory, taken in large blocks by the
-// first read after an opening (a database is at most a few hundred kilobytes); every
-// write goes to the file at once and into the copy, so the copy is always what the file
-// holds. A file too large for a copy, or one whose copy could not be read whole, is read
-// record by record from the disk, so that a failing read fails at the record it reaches.
+// Reads are served from memory. Records read in order (loading the index, a cleanup)
+// come from a block of ReadAheadBytes read ahead of them; once the reads have wandered
+// over the file (lists, searches, reports) the whole file is held in memory (a database
+// is at most a few hundred kilobytes). Every write goes to the file at once and into
+// what memory holds of it, so memory always holds what the file does. A few reads out
+// of order, a file too large to hold, and a read the memory cannot serve (a block that
+// failed, a partial record at the end) go to the disk record by record, so that a
+// failing read fails at the record it reaches.
 struct RecordFile {
     std::string name;        // the DOS name it was assigned
     std::string host;        // the host path it was opened under
@@ -50,10 +53,16 @@ struct RecordFile {
     FileImage image;             // the file's bytes, when imaged
     bool imaged = false;         // `image` is the whole file
     bool imageTried = false;     // no copy is taken again until the next opening
+    FileImage ahead;             // bytes read ahead of reads in order
+    std::int64_t aheadAt = 0;    // where in the file they start
+    std::int64_t readEnd = 0;    // where the last read ended: the next in order starts there
+    int scattered = 0;           // reads out of order since the opening
 };
 
-// Files up to this size are read into memory whole.
+// Files up to this size are held in memory whole, after this many reads out of order.
 constexpr std::int64_t RecordFileImageLimit = 8 << 20;
+constexpr int ScatteredReadsBeforeImage = 64;
+constexpr std::size_t ReadAheadBytes = 64 * 1024;
 
 void DosAssign(RecordFile& f, std::string_view dosName);
 void DosReset(RecordFile& f, int recordSize);      // open existing, read/write, record 0

@@ -378,24 +378,40 @@ TEST(DosFiles, AFullDiskLeavesNoPartialRecord) {
 
 namespace {
 
-// Every record of an open file as DosRead gives it, from the first to the first failure.
+// Every record of an open file as DosRead gives it, first to last (up to a failure).
 std::string ReadAll(RecordFile& f) {
     std::string seen;
     char buffer[4];
     DosSeek(f, 0);
-    for (;;) {
+    for (std::int64_t n = DosFileSize(f); n > 0; --n) {
         DosRead(f, buffer);
         if (DosIoResult() != 0) return seen;
         seen.append(buffer, 4);
     }
+    return seen;
+}
+
+// The same, read from the last record to the first: reads out of order.
+std::string ReadAllBackwards(RecordFile& f) {
+    std::string seen;
+    char buffer[4];
+    for (std::int64_t n = DosFileSize(f) - 1; n >= 0; --n) {
+        DosSeek(f, n);
+        DosRead(f, buffer);
+        if (DosIoResult() != 0) return seen;
+        seen.insert(0, buffer, 4);
+    }
+    return seen;
 }
 
 }  // namespace
 
-// Reads come from a copy of the file in memory: whatever is written, in place, at the
-// end, past the end or not at all because the disk is full, every read afterwards gives
-// what the file on disk holds.
+// Reads come from memory: the block read ahead of reads in order, or the whole file
+// once reads have gone out of order. Whatever is written, in place, at the end, past the
+// end or not at all because the disk is full, every read afterwards, in order or not,
+// gives what the file on disk holds.
 TEST(DosRecordFile, ReadsAgreeWithTheFileAfterEveryWrite) {
+    for (const bool whole : {false, true}) {
     HeadlessConsole console;
     TempDir dir;
     std::signal(SIGXFSZ, SIG_IGN);
@@ -403,6 +419,11 @@ TEST(DosRecordFile, ReadsAgreeWithTheFileAfterEveryWrite) {
     RecordFile f;
     DosAssign(f, "F.DB");
     DosReset(f, 4);
+    if (whole) {
+        // Reads out of order from the opening on: the whole file comes into memory.
+        for (int k = 0; k < ScatteredReadsBeforeImage; ++k) ReadAllBackwards(f);
+        ASSERT_TRUE(f.imaged);
+    }
     ASSERT_EQ(ReadAll(f), "aaaabbbbcccc");
     struct Step {
         const char* what;
@@ -425,7 +446,8 @@ TEST(DosRecordFile, ReadsAgreeWithTheFileAfterEveryWrite) {
         EXPECT_EQ(DosIoResult(), s.code) << s.what;
         limit.rlim_cur = RLIM_INFINITY;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-        EXPECT_EQ(ReadAll(f), FileBytes(dir.File("F.DB"))) << s.what;
+        EXPECT_EQ(ReadAll(f), FileBytes(dir.File("F.DB"))) << s.what << (whole ? ", whole" : "");
+        EXPECT_EQ(ReadAllBackwards(f), FileBytes(dir.File("F.DB"))) << s.what << (whole ? ", whole" : "");
         EXPECT_EQ(DosFileSize(f) * 4, static_cast<std::int64_t>(FileBytes(dir.File("F.DB")).size())) << s.what;
     }
     EXPECT_EQ(FileBytes(dir.File("F.DB")), std::string("AAAABBBBccccdddd") + std::string(4, '\0') + "ffff");
@@ -444,6 +466,7 @@ TEST(DosRecordFile, ReadsAgreeWithTheFileAfterEveryWrite) {
     EXPECT_EQ(ReadAll(f), "zzzz");
     DosClose(f);
     EXPECT_EQ(DosIoResult(), 0);
+    }
 }
 
 // A file too large to be held is read record by record from the disk.
