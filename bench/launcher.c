@@ -1,8 +1,8 @@
 /* Starts one program in a fresh pseudo-terminal and times it to its first complete
  * screen, with nothing between the fork and the program: no shell, no interpreter.
  *
- *     launcher [--size COLSxROWS] [--env NAME=VALUE | --env NAME]... [--marker TEXT]...
- *              [--keys TEXT] [--dump FILE] -- PROGRAM [ARGUMENTS]
+ *     launcher [--size COLSxROWS] [--dir DIRECTORY] [--env NAME=VALUE | --env NAME]...
+ *              [--marker TEXT]... [--keys TEXT] [--dump FILE] -- PROGRAM [ARGUMENTS]
  *
  * The clock starts just before the fork and stops when the markers have arrived on the
  * terminal, in order (the last bytes of the program's first complete screen). At that
@@ -13,7 +13,7 @@
  *     WALL_US CPU_US HWM_KB BYTES
  *
  * BYTES is what the terminal had received up to the end of the last marker. `--env NAME`
- * removes NAME from the program's environment. TEXT may hold \e, \r, \n, \\ and \xHH.
+ * removes NAME from the program's environment; --dir is the directory it starts in. TEXT may hold \e, \r, \n, \\ and \xHH.
  * --dump writes everything received to FILE (to find markers). Exit status 0 when the
  * markers arrived, 1 when they did not within 5 seconds. */
 
@@ -86,7 +86,7 @@ static long long ProcFigure(pid_t pid, const char *file, const char *key) {
 }
 
 static void Usage(void) {
-    fprintf(stderr, "usage: launcher [--size COLSxROWS] [--env NAME[=VALUE]]... [--marker TEXT]... "
+    fprintf(stderr, "usage: launcher [--size COLSxROWS] [--dir DIRECTORY] [--env NAME[=VALUE]]... [--marker TEXT]... "
                     "[--keys TEXT] [--dump FILE] -- PROGRAM [ARGUMENTS]\n");
     exit(2);
 }
@@ -106,6 +106,11 @@ int main(int argc, char **argv) {
             if (sscanf(value, "%ux%u", &cols, &rows) != 2) Usage();
             size.ws_col = (unsigned short)cols;
             size.ws_row = (unsigned short)rows;
+        } else if (strcmp(option, "--dir") == 0) {
+            if (chdir(value) != 0) {
+                perror(value);
+                return 2;
+            }
         } else if (strcmp(option, "--env") == 0) {
             char *equals = strchr(value, '=');
             if (equals) {

@@ -8,9 +8,10 @@
 #
 #     bench/startup.sh [ROUNDS]       (after building build/bench, see bench/README.md)
 #
-# brantok opens the stock list of 3000 parts (345,000 bytes) with BRANTOK_COLORS=ansi
-# (16 colours), and again with 256 colours and 24-bit colour, and the first 300 and 1000
-# parts of it; `less` and `vim` open a 345,000-byte text file of the same parts.
+# brantok opens the stock list of 3000 parts (345,000 bytes, PARTFILE.DB in the directory
+# it starts in) with BRANTOK_COLORS=ansi (16 colours), and again with 256 colours and
+# 24-bit colour, and the first 300 and 1000 parts of it; `less` and `vim` open a
+# 345,000-byte text file of the same parts.
 # BRANTOK_BENCH_BUILD names another build directory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -46,8 +47,8 @@ brantok() {
     counter=$(printf '%04d:%04d' "$parts" $((parts / 2 + 1)))
     local colourterm=()
     [ "$colours" = rgb ] && colourterm=(--env COLORTERM=truecolor)
-    run "brantok-$parts-$colours" "${colourterm[@]}" --env "BRANTOK_COLORS=$colours" --env BRANTOK_PRINTER= \
-        --marker "$counter" --marker '\e[?25l' --keys '\e[21~' -- "$build/brantok" "$inputs/$parts/PARTFILE.DB"
+    run "brantok-$parts-$colours" --dir "$inputs/$parts" "${colourterm[@]}" --env "BRANTOK_COLORS=$colours" \
+        --env BRANTOK_PRINTER= --marker "$counter" --marker '\e[?25l' --keys '\e[21~' -- "$build/brantok"
 }
 
 round() {
