@@ -5,6 +5,7 @@
 // takes no time.
 
 #include "bench_parts.h"
+#include "processes.h"
 
 #include "database/cleanup.h"
 #include "database/open_database.h"
@@ -98,5 +99,17 @@ void BM_CleanUpDatabase(benchmark::State& state) {
     state.SetLabel(state.range(0) ? "with commits" : "without commits");
 }
 BENCHMARK(BM_CleanUpDatabase)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The yardstick of the cleanup: a copy of the same file beside it and its commit to
+// disk, `cp` and then `sync` on the copy, each a whole process.
+void BM_CopyAndSyncProcesses(benchmark::State& state) {
+    const std::string bytes = bench::StockFileBytes(bench::StockParts, 10);
+    Stock stock(bytes);
+    for (auto _ : state) {
+        if (!bench::RunProcess({"cp", "PARTFILE.DB", "copy.db"}) || !bench::RunProcess({"sync", "copy.db"}))
+            state.SkipWithError("cp or sync failed");
+    }
+}
+BENCHMARK(BM_CopyAndSyncProcesses)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -6,6 +6,7 @@
 // figures leave out the disk's commit; BRANTOK_BENCH_DIR names another directory.
 
 #include "bench_parts.h"
+#include "processes.h"
 
 #include "database/open_database.h"
 #include "database/part_index.h"
@@ -113,5 +114,24 @@ void BM_PrintListMasterPartsFile(benchmark::State& state) {
     Finish(dir);
 }
 BENCHMARK(BM_PrintListMasterPartsFile)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The yardstick of the Master Parts File: `cp` of a file of its size, a whole process.
+void BM_CopyProcessOfTheSameSize(benchmark::State& state) {
+    const fs::path dir = OpenBenchDatabase(static_cast<int>(state.range(0)));
+    TextFile file;
+    WriteMasterPartsFile(file);
+    DosClose(file);
+    fs::rename(dir / "MASTER.LST", dir / "same-size.txt");
+    for (auto _ : state) {
+        if (!bench::RunProcess({"cp", "same-size.txt", "copy.txt"})) state.SkipWithError("cp failed");
+    }
+    state.counters["bytes"] = static_cast<double>(fs::file_size(dir / "copy.txt"));
+    Finish(dir);
+}
+BENCHMARK(BM_CopyProcessOfTheSameSize)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
