@@ -463,16 +463,18 @@ void OpenTextFile(TextFile& f, bool output) {
 
 // Gathers output, and writes it when a block is full. A block that fails takes this
 // piece out of it again, so that the piece is written once when the caller retries.
-void WriteTextBytes(TextFile& f, std::string_view bytes) {
+void WriteTextBytes(TextFile& f, std::string_view bytes, bool lineEnd) {
     if (Faulted(FileOp::Write, f.host)) return;
     if (!DosIsOpen(f)) return Fail(103);
     if (!f.forOutput) return Fail(105);
     const std::size_t before = f.buffer.size();
     f.buffer.append(bytes);
+    if (lineEnd) f.buffer += "\r\n";
     if (f.buffer.size() < TextFileBlock) return;
+    const std::size_t piece = f.buffer.size() - before;
     if (FlushText(f, before)) return;
     // What was kept of the block was all before this piece.
-    f.buffer.resize(f.buffer.size() - bytes.size());
+    f.buffer.resize(f.buffer.size() - piece);
 }
 
 // Reads more of an input file into its buffer; false at the end or on an error.
@@ -506,15 +508,8 @@ bool FillTextBuffer(TextFile& f) {
 void DosRewrite(TextFile& f) { OpenTextFile(f, true); }
 void DosResetText(TextFile& f) { OpenTextFile(f, false); }
 
-void DosWriteText(TextFile& f, std::string_view bytes) { WriteTextBytes(f, bytes); }
-
-void DosWriteLine(TextFile& f, std::string_view line) {
-    std::string bytes;
-    bytes.reserve(line.size() + 2);
-    bytes.append(line);
-    bytes += "\r\n";
-    WriteTextBytes(f, bytes);
-}
+void DosWriteText(TextFile& f, std::string_view bytes) { WriteTextBytes(f, bytes, false); }
+void DosWriteLine(TextFile& f, std::string_view line) { WriteTextBytes(f, line, true); }
 
 void DosFlush(TextFile& f) {
     if (Faulted(FileOp::Write, f.host)) return;

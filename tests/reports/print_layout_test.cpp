@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,6 +100,30 @@ TEST(PrintLayout, PartLineEdgeValues) {
     EXPECT_EQ(line.size(), 127u);
     EXPECT_EQ(line.substr(3, 17), "S                ");
     EXPECT_EQ(line.substr(116), " 1-Mar-2026");
+}
+
+// The part line writes its figures itself; they are the money and integer formatter's
+// own, near half a cent, at zero's sign and beyond a million included.
+TEST(PrintLayout, PartLineFiguresAreTheFormattersOwn) {
+    HeadlessConsole console;
+    std::vector<double> values = {0.0, -0.0, 0.004, 0.005, 0.015, 0.125, 0.135, 2.675, -2.675, -0.001, -0.005,
+                                  1.005, 9999.99, 99999.99, 999999.99, 999999.995, 1e6, -1e6, 1234567.891, 1e20};
+    std::mt19937 random(5);
+    for (int k = 0; k < 20000; ++k) {
+        const double cents = static_cast<double>(random() % 2000000) - 1000000.0;
+        const double offsets[] = {0, 0.5, 0.4999999, 0.5000001, 1e-9};
+        values.push_back((cents + offsets[k % 5]) / 100);
+    }
+    const std::int16_t quantities[] = {-32768, -1000, -1, 0, 7, 9999, 10000, 32767};
+    int n = 0;
+    for (const double v : values) {
+        const std::int16_t q = quantities[n++ % 8];
+        const PartRecord part = Part("M", "", v, v, q, q);
+        const std::string money = FormatFixed(part.Cost.Value(), 7, 2);
+        const std::string quantity = FormatInt(q, 4).substr(0, 4);
+        const std::string expected = money + ' ' + money + ' ' + quantity + ' ' + quantity + ' ';
+        ASSERT_EQ(PartLine(part).substr(43, expected.size()), expected) << v;
+    }
 }
 
 TEST(PrintLayout, TotalsPageLinesBreakWithLfAlone) {
