@@ -4,4 +4,8 @@
 #include <string>
 
 // The account name of the real user id, or the id's number when it has no name.
+// Asked of the system once per run (see account.cpp for how, and why not through the C
+// library).
 std::string RealUserName();
+
+void ResetAccountForTest();

@@ -6,6 +6,7 @@
 #include "database/part_index.h"
 #include "database/part_record.h"
 #include "editor/edit_form.h"
+#include "platform/account.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/dos_lock.h"
@@ -43,6 +44,7 @@ void ResetProgramState() {
     ResetConsoleForTest();
     ResetScreenForTest();
     ResetDosForTest();
+    ResetAccountForTest();
     ResetProgramEndForTest();
     RegisterExitHandler(ExitHandler);
     ResetPartRecordForTest();
