@@ -67,7 +67,8 @@ void CommitDirectory(const std::string& hostPath) {
 
 // Opens a host file that must be a regular file (a directory, device or pipe there is
 // access denied). -1 with the pending error set when it cannot be.
-int OpenRegular(const std::string& host, int flags) {
+// `size`, when given, receives the file's size.
+int OpenRegular(const std::string& host, int flags, std::int64_t* size = nullptr) {
     const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) {
         Fail(DosCodeForErrno(errno, host));
@@ -79,7 +80,9 @@ int OpenRegular(const std::string& host, int flags) {
         Fail(5);
         return -1;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // No status flag is wanted: O_NONBLOCK only kept the opening itself from waiting.
+    fcntl(fd, F_SETFL, 0);
+    if (size) *size = st.st_size;
     return fd;
 }
 
@@ -215,10 +218,8 @@ void OpenRecordFile(RecordFile& f, int recordSize, bool create) {
         Fail(ProblemCode(r.problem, create));
         return;
     }
-    const int fd = OpenRegular(f.host, create ? O_RDWR | O_CREAT | O_TRUNC : O_RDWR);
+    const int fd = OpenRegular(f.host, create ? O_RDWR | O_CREAT | O_TRUNC : O_RDWR, &f.bytes);
     if (fd < 0) return;
-    struct stat st;
-    f.bytes = fstat(fd, &st) == 0 ? st.st_size : 0;
     f.fd = fd;
     f.recordSize = recordSize > 0 ? recordSize : 128;
     f.position = 0;
