@@ -61,6 +61,22 @@ void ReleasePartIndex() {
     PartIndex = nullptr;
 }
 
+namespace {
+
+// A number written in decimal digits, one more.
+void CountUp(std::string& digits) {
+    for (std::size_t k = digits.size(); k-- > 0;) {
+        if (digits[k] != '9') {
+            ++digits[k];
+            return;
+        }
+        digits[k] = '0';
+    }
+    digits.insert(digits.begin(), '1');
+}
+
+}  // namespace
+
 void LoadIndex(bool showProgress) {
     ReservePartIndex();
     if (showProgress) {
@@ -75,6 +91,7 @@ void LoadIndex(bool showProgress) {
     // whole record is taken apart once, for the last one read, which CurrentPart holds.
     RecordBytes bytes{};
     bool anyRead = false;
+    std::string count = "0";
     while (i < MaxParts) {
         bool atEnd = false;
         RetryOrEndProgram([&atEnd] { atEnd = DosEof(DatabaseFile); });
@@ -86,7 +103,11 @@ void LoadIndex(bool showProgress) {
         entry.RecordNo = static_cast<std::uint16_t>(i);
         entry.IndexPos = 0;
         ++i;
-        if (showProgress) WriteAt(std::to_string(i), 32, 4);
+        if (showProgress) {
+            // The count as decimal digits, counted up in place.
+            CountUp(count);
+            WriteAt(count, 32, 4);
+        }
     }
     if (anyRead) CurrentPart = DecodeRecord(bytes);
     PartCount = static_cast<std::int16_t>(i);
