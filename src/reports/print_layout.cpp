@@ -6,7 +6,6 @@
 #include "screen/text.h"
 
 #include <charconv>
-#include <cmath>
 
 namespace {
 
@@ -28,30 +27,8 @@ void AppendPadded(std::string& line, std::string_view text, int width) {
     line += text;
 }
 
-// A money figure of a part line. Most lie nowhere near half a cent: for those the
-// nearest whole number of cents, found in integers, is the figure FormatFixed gives (the
-// product with 100 is off by far less than the margin below, so it rounds the same way
-// as the exact value). The figures near half a cent, and the very large, are
-// FormatFixed's own.
 void AppendMoney(std::string& line, const Real48& value, int width) {
-    const double v = value.Value();
-    if (std::isfinite(v) && std::fabs(v) < 1e6) {
-        const double scaled = v * 100;
-        const double cents = std::nearbyint(scaled);
-        if (std::fabs(scaled - cents) < 0.5 - 1e-6) {
-            const auto whole = static_cast<long long>(std::fabs(cents));
-            char digits[32];
-            char* end = digits;
-            if (std::signbit(v)) *end++ = '-';   // as the C library writes -0.00
-            end = std::to_chars(end, digits + sizeof digits, whole / 100).ptr;
-            *end++ = '.';
-            *end++ = static_cast<char>('0' + whole % 100 / 10);
-            *end++ = static_cast<char>('0' + whole % 10);
-            AppendPadded(line, std::string_view(digits, static_cast<std::size_t>(end - digits)), width);
-            return;
-        }
-    }
-    line += FormatFixed(v, width, 2);
+    line += FormatFixed(value.Value(), width, 2);
 }
 
 // A quantity in four columns, as FormatInt(value, 4) cut to four.

@@ -4,6 +4,7 @@
 #include "platform/dos.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -92,6 +93,36 @@ bool HalfWay(double value, int decimals) {
     return decimals + e == -1;
 }
 
+// Most figures lie nowhere near half a unit of their last place: for those the nearest
+// whole number of such units, found in integers, is the figure (the product with the
+// power of ten is off by far less than the margin below, so it rounds as the exact value
+// does), and the C library's printf, the slowest part of a report, is not needed. False
+// for the figures near half a unit, the large and the odd, which are left to it.
+bool FormatFixedQuickly(double value, int width, int decimals, std::string& text) {
+    constexpr double Scale[] = {1, 10, 100, 1000, 10000};
+    if (decimals < 0 || decimals > 4 || !std::isfinite(value) || std::fabs(value) >= 1e6) return false;
+    const double scaled = value * Scale[decimals];
+    const double units = std::nearbyint(scaled);
+    if (!(std::fabs(scaled - units) < 0.5 - 1e-6)) return false;
+    auto whole = static_cast<long long>(std::fabs(units));
+    char digits[40];
+    char* end = digits + sizeof digits;
+    for (int d = 0; d < decimals; ++d) {
+        *--end = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    }
+    if (decimals > 0) *--end = '.';
+    do {
+        *--end = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    if (std::signbit(value)) *--end = '-';   // as the C library writes -0.00
+    const auto length = static_cast<int>(digits + sizeof digits - end);
+    text.assign(static_cast<std::size_t>(std::max(0, width - length)), ' ');
+    text.append(end, static_cast<std::size_t>(length));
+    return true;
+}
+
 }  // namespace
 
 // Rounding, money's way: to the nearest figure of `decimals` places, and a value exactly
@@ -102,6 +133,8 @@ bool HalfWay(double value, int decimals) {
 // the C library writes out exactly (ending in 5); that 5 is dropped and one is carried
 // into the figure before it.
 std::string FormatFixed(double value, int width, int decimals) {
+    std::string quick;
+    if (FormatFixedQuickly(value, width, decimals, quick)) return quick;
     char buffer[400];
     if (decimals < 0 || decimals > 60 || !HalfWay(value, decimals)) {
         std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(Justify, ModesAndFills) {
@@ -62,6 +69,35 @@ TEST(Numbers, FixedAndIntegerFormats) {
     EXPECT_EQ(FormatInt(7, 4), "   7");
     EXPECT_EQ(FormatInt(-1, 4), "  -1");
     EXPECT_EQ(FormatInt(125), "125");
+}
+
+// Away from a tie the figure is the C library's correctly rounded one, for every number
+// of places and width, near the tie, at zero's sign and beyond a million included.
+TEST(Numbers, FixedFiguresAwayFromATieAreTheCLibrarys) {
+    std::vector<double> values = {0.0, -0.0, 0.004, 0.0049999999, 0.0050000001, 2.675, -2.675, -0.001,
+                                  9999.99, 999999.994, 999999.996, 1e6, -1e6, 123456789.25, 1e300, -3.5e-7};
+    std::mt19937_64 random(3);
+    for (int k = 0; k < 40000; ++k) {
+        const double offsets[] = {0, 0.4999999, 0.5000001, 1e-9, 0.37};
+        const double scale[] = {1, 10, 100, 1000, 10000};
+        const double units = static_cast<double>(static_cast<std::int64_t>(random() % 400000000) - 200000000);
+        values.push_back((units + offsets[k % 5]) / scale[k % 5 == 4 ? 2 : k % 5]);
+    }
+    int compared = 0;
+    for (const double v : values) {
+        for (int decimals = 0; decimals <= 5; ++decimals) {
+            // An exact tie is the money rule's (tested on its own): skipped here.
+            char exact[400];
+            std::snprintf(exact, sizeof exact, "%.60f", v);
+            const std::string rest = std::strchr(exact, '.') + 1 + decimals;
+            if (rest.find_first_not_of('0', 1) == std::string::npos && rest[0] == '5') continue;
+            char expected[400];
+            std::snprintf(expected, sizeof expected, "%*.*f", 8, decimals, v);
+            ASSERT_EQ(FormatFixed(v, 8, decimals), expected) << v << " to " << decimals << " places";
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 200000);
 }
 
 }  // namespace
