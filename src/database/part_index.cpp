@@ -88,7 +88,8 @@ void LoadIndex(bool showProgress) {
     RetryOrEndProgram([] { DosReset(DatabaseFile, PartRecordSize); });
     int i = 0;
     // Each record is read into CurrentPart; only the part number of each is needed, so the
-    // whole record is taken apart once, for the last one read, which CurrentPart holds.
+    // whole record is taken apart once, for the last one read, which CurrentPart holds
+    // (a read that fails is read again or ends the program: `bytes` then holds the last).
     RecordBytes bytes{};
     bool anyRead = false;
     std::string count = "0";

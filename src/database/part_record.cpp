@@ -144,9 +144,7 @@ void ReadRecordFrom(RecordFile& file, std::int64_t n) { ReadRecordInto(file, n, 
 void ReadRecordBytesFrom(RecordFile& file, std::int64_t n, RecordBytes& bytes) {
     DosSeek(file, n);
     if (DosErrorPending()) return;
-    RecordBytes read;
-    DosRead(file, read.data());
-    if (!DosErrorPending()) bytes = read;
+    DosRead(file, bytes.data());
 }
 
 ShortText<16> PartNumberOf(const RecordBytes& bytes) {

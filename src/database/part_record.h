@@ -57,8 +57,8 @@ void ReadRecordFrom(RecordFile& file, std::int64_t n);
 // Record n of a file into another buffer than CurrentPart; left as it was on a failure.
 void ReadRecordInto(RecordFile& file, std::int64_t n, PartRecord& record);
 void WriteRecordTo(RecordFile& file, std::int64_t n);
-// Record n as it is stored, for a reader that needs only part of it (the index); `bytes`
-// is left as it was when the read fails.
+// Record n as it is stored, for a reader that needs only part of it (the index); what
+// `bytes` holds after a failed read is not to be used.
 void ReadRecordBytesFrom(RecordFile& file, std::int64_t n, RecordBytes& bytes);
 ShortText<16> PartNumberOf(const RecordBytes& bytes);
 
