@@ -98,7 +98,8 @@ void BM_CleanUpDatabase(benchmark::State& state) {
     DosSkipCommitsForBench(false);
     state.SetLabel(state.range(0) ? "with commits" : "without commits");
 }
-BENCHMARK(BM_CleanUpDatabase)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+// Wall time: the commits are waits on the disk, not CPU.
+BENCHMARK(BM_CleanUpDatabase)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The yardstick of the cleanup: a copy of the same file beside it and its commit to
 // disk, `cp` and then `sync` on the copy, each a whole process.
