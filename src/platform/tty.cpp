@@ -134,12 +134,6 @@ void OnResize(int) {
     errno = savedErrno;
 }
 
-void Save(int sig) {
-    SavedAction& s = savedActions[savedCount++];
-    s.signal = sig;
-    ::sigaction(sig, nullptr, &s.action);
-}
-
 void CopyBytes(char* to, std::size_t& len, std::string_view from) {
     len = std::min(from.size(), std::size_t{127});
     std::memcpy(to, from.data(), len);
@@ -199,25 +193,40 @@ bool TtyRaw(std::string& error) {
     return true;
 }
 
+namespace {
+
+// Puts the handler in place and keeps the one it replaces, in one call. With `unlessIgnored`
+// a signal the program was started ignoring (nohup) is ignored again at once.
+void Replace(int sig, void (*handler)(int), bool unlessIgnored) {
+    SavedAction& saved = savedActions[savedCount++];
+    saved.signal = sig;
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(sig, &sa, &saved.action);
+    if (unlessIgnored && saved.action.sa_handler == SIG_IGN) ::sigaction(sig, &saved.action, nullptr);
+}
+
+}  // namespace
+
+// The signals are held back while their handlers change: one that comes while an
+// ignored signal's handler is briefly the program's waits, and is dropped when it is
+// ignored again, so none is acted on that should not be.
 void TtyInstallSignals() {
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &before);
     savedCount = 0;
-    for (int sig : EndingSignals) {
-        Save(sig);
-        if (savedActions[savedCount - 1].action.sa_handler == SIG_IGN) continue;
-        InstallHandler(sig, OnEndingSignal);
-    }
-    for (int sig : CrashSignals) {
-        Save(sig);
-        InstallHandler(sig, OnEndingSignal);
-    }
-    Save(SIGTSTP);
-    if (savedActions[savedCount - 1].action.sa_handler != SIG_IGN) InstallHandler(SIGTSTP, OnStop);
-    Save(SIGCONT);
-    InstallHandler(SIGCONT, OnContinue);
-    Save(SIGWINCH);
-    InstallHandler(SIGWINCH, OnResize);
-    Save(SIGPIPE);
-    if (savedActions[savedCount - 1].action.sa_handler != SIG_IGN) InstallHandler(SIGPIPE, OnBrokenPipe);
+    for (int sig : EndingSignals) Replace(sig, OnEndingSignal, true);
+    for (int sig : CrashSignals) Replace(sig, OnEndingSignal, false);
+    Replace(SIGTSTP, OnStop, true);
+    Replace(SIGCONT, OnContinue, false);
+    Replace(SIGWINCH, OnResize, false);
+    Replace(SIGPIPE, OnBrokenPipe, true);
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 int TtyFd() { return ttyFd; }

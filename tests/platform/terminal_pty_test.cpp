@@ -255,6 +255,29 @@ TEST(TerminalOnPty, EndingSignalsAndCrashesRestoreTheTerminal) {
     }
 }
 
+// A program started with signals ignored (nohup) keeps ignoring them, and no signal is
+// left held back once the handlers are in place.
+TEST(TerminalOnPty, SignalsIgnoredAtTheStartStayIgnored) {
+    Pty pty([] {
+        std::signal(SIGHUP, SIG_IGN);
+        std::signal(SIGPIPE, SIG_IGN);
+        StartAndShowHello();
+        sigset_t held;
+        ::sigprocmask(SIG_SETMASK, nullptr, &held);
+        Report(sigisemptyset(&held) ? "nothing held" : "signals held");
+        ReportKeysUntilX();
+        StopTerminal();
+    });
+    ASSERT_TRUE(pty.WaitReport("started")) << pty.reports;
+    EXPECT_TRUE(pty.WaitReport("nothing held")) << pty.reports;
+    ::kill(pty.pid, SIGHUP);
+    ::kill(pty.pid, SIGPIPE);
+    pty.Type("x");
+    const int status = pty.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended by a signal it ignores";
+    EXPECT_TRUE(pty.ModesAsFound());
+}
+
 TEST(TerminalOnPty, ARealCrashRestoresTheTerminal) {
     Pty pty([] {
         StartAndShowHello();
