@@ -166,7 +166,7 @@ bool FoundInPath(const std::string& name) {
 }
 
 // Takes the keys struck while the printer is waited for: A or a asks for the abort,
-// any other key is dropped, as it is while printing. Paints the screen when none waits.
+// any other key is dropped, as it is while printing. (The waits paint the screen first.)
 bool AbortStruck() {
     while (ConKeyPressed()) {
         const std::uint8_t k = ConReadKey();
