@@ -8,6 +8,7 @@
 #include "platform/screen_painter.h"
 #include "platform/term_caps.h"
 #include "platform/tty.h"
+#include "platform/wall_time.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -251,15 +252,6 @@ void Delay(unsigned ms) {
 void SoundOn(unsigned hz) { TtySound(hz); }
 void SoundOff() { TtySound(0); }
 
-void GetDate(int& year, int& month, int& day) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    year = local.tm_year + 1900;
-    month = local.tm_mon + 1;
-    day = local.tm_mday;
-}
-
 }  // namespace
 
 std::string TerminalSetupBytes() { return "\x1B[?1049h\x1B[?7l"; }
@@ -320,7 +312,7 @@ bool StartTerminal(std::string& error) {
     TtySize(term.cols, term.rows);
     term.active = true;
     Platform = PlatformProcs{Present, KeyPressed, ReadKeyByte, NowMs, Delay, SoundOn,
-                             SoundOff, Bell, GetDate, nullptr};
+                             SoundOff, Bell, LocalDate, nullptr};
     return true;
 }
 
