@@ -34,8 +34,12 @@ void ChooseColours(const TermCaps& caps, const ColourSettings& settings, PaintSt
     if (Is(settings.brantokColors, "rgb")) return Colours(style, false, false, true);
     const bool noColorSet = settings.noColor != nullptr && *settings.noColor != '\0';
     if (noColorSet || caps.colours < 8) return Colours(style, true, false, false);
-    if (settings.linuxConsole || caps.colours < 256) return Colours(style, false, false, false);
-    const bool direct = caps.directColour || Is(settings.colorTerm, "truecolor") ||
-                        Is(settings.colorTerm, "24bit") || XtermPatch(settings.xtermVersion) >= 331;
+    if (settings.linuxConsole) return Colours(style, false, false, false);
+    // A stock xterm runs as TERM=xterm, whose entry says 8 colours, and says which xterm it
+    // is: from patch 331 it draws direct colour. COLORTERM is inherited by whatever runs
+    // inside (screen passes no direct colour on), so it counts only with 256 colours.
+    if (XtermPatch(settings.xtermVersion) >= 331) return Colours(style, false, false, true);
+    if (caps.colours < 256) return Colours(style, false, false, false);
+    const bool direct = caps.directColour || Is(settings.colorTerm, "truecolor") || Is(settings.colorTerm, "24bit");
     Colours(style, false, !direct, direct);
 }
