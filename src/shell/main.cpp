@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
         return ExitBusy;
     }
     if (!StartTerminal(error)) {
+        UnlockDatabase();   // NAME.LCK goes with the refusal: nothing is left behind
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }

@@ -46,6 +46,7 @@ code=$?
 [ "$code" -ne 0 ] || fail "ran without a terminal"
 expect_eq "$(wc -l <"$WORK/err" | tr -d ' ')" 1 "lines on standard error without a terminal"
 [ -e "$WORK/PARTFILE.DB" ] && fail "created a database without a terminal"
+[ -e "$WORK/PARTFILE.LCK" ] && fail "left the lock file without a terminal"
 
 # "--" ends the options: the name after it opens -ODD.DB.
 e2e_start -- -odd

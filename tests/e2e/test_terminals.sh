@@ -76,6 +76,7 @@ for case in "TERM=dumb|cannot place the cursor" "env -u TERM|TERM is not set" \
     grep -qF $'\e[?1049h' "$WORK/pane-bytes" && fail "$setting: the program wrote to the terminal"
     [ "$(e2e_flag alternate_on)" = 0 ] || fail "$setting: the alternate screen is on"
     [ -e "$DB" ] || fail "$setting: the database went"
+    [ -e "$WORK/PARTFILE.LCK" ] && fail "$setting: the lock file was left behind"
 done
 [ -s "$WORK/pane-bytes" ] || fail "the pane's bytes were not recorded"
 
