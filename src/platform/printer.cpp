@@ -525,6 +525,10 @@ void PrnWrite(std::string_view bytes) {
         if (!Flush(AbortGraceMs, false)) prn.pending = 0;   // dropped with the command
     } else if (Flush(WriteTimeoutMs, true) || prn.abortRequested) {
         ++prn.writes;
+    } else {
+        // What the destination did not take is not kept: Retry sends the bytes again.
+        if (prn.child >= 0) prn.sent.resize(prn.sent.size() - std::min(prn.sent.size(), prn.queued.size()));
+        prn.queued.clear();
     }
 }
 

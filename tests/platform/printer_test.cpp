@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -87,6 +89,37 @@ TEST(Printer, FileDestinationGetsTheBytesAndIsAppendedToPerRun) {
     const std::string once = AllBytes() + "\x0C\x12";
     EXPECT_EQ(ReadAll(out), once + once);
     EXPECT_EQ(PrinterStatus(1), 112) << "there is no second printer";
+}
+
+// A write the destination refuses is the caller's to send again (Retry sends the line
+// again): none of it may stay queued, or the line would reach the printer twice. Here the
+// file may grow no further, until the user has made room.
+TEST(Printer, AFailedWriteIsNotSentAgainWithTheRetry) {
+    HeadlessConsole console;
+    TempDir dir;
+    const std::string out = dir.File("printer.prn");
+    SetPrinterDestinationForTest(out);
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &before);   // a write past the limit fails with EFBIG
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit room = limit;
+    PrnOpen();
+    PrnWrite("line 1\r\n");
+    limit.rlim_cur = 8;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    PrnWrite("line 2\r\n");
+    const int failed = PrnIoResult();
+    setrlimit(RLIMIT_FSIZE, &room);
+    sigaction(SIGXFSZ, &before, nullptr);
+    EXPECT_EQ(failed, 160);
+    EXPECT_EQ(PrinterStatus(0), 0);
+    PrnWrite("line 2\r\n");   // Retry
+    PrnClose();
+    EXPECT_EQ(PrnIoResult(), 0);
+    EXPECT_EQ(ReadAll(out), "line 1\r\nline 2\r\n");
 }
 
 TEST(Printer, NoDestinationIsOffLineAndWritesFail) {
