@@ -103,7 +103,8 @@ bool EndsWithPdf(const std::string& text) {
 
 Destination ParseDestination(const std::string& text, bool set, const std::string& title) {
     Destination d;
-    if (!set || EndsWithPdf(text)) {
+    // A command is a command whatever its last argument is called.
+    if (!set || (EndsWithPdf(text) && text[0] != '|')) {
         const std::string helper = PrintHelperPath();
         if (helper.empty()) return d;
         d.kind = DestinationKind::Helper;

@@ -156,16 +156,19 @@ TEST(Printer, CommandReadsTheBytesOnItsInput) {
     HeadlessConsole console;
     TempDir dir;
     const std::string out = dir.File("copy.prn");
-    SetPrinterDestinationForTest("|  tee   " + out);   // blanks between words do not count
-    PrnOpen();
-    EXPECT_EQ(PrinterStatus(0), 0);
     // More than a pipe holds, so that the command must be reading while we write.
     std::string big;
     for (int i = 0; i < 1000; ++i) big += AllBytes();
-    PrnWrite(big);
-    PrnClose();
-    EXPECT_EQ(PrnIoResult(), 0);
-    EXPECT_EQ(ReadAll(out), big);
+    // Blanks between words do not count; an argument ending in .pdf is the command's.
+    for (const std::string& name : {out, dir.File("copy.pdf")}) {
+        SetPrinterDestinationForTest("|  tee   " + name);
+        PrnOpen();
+        EXPECT_EQ(PrinterStatus(0), 0) << name;
+        PrnWrite(big);
+        PrnClose();
+        EXPECT_EQ(PrnIoResult(), 0) << name;
+        EXPECT_EQ(ReadAll(name), big) << name;
+    }
 }
 
 TEST(Printer, CommandThatCannotBeStartedIsOffLine) {
