@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -56,7 +57,13 @@ void SetPrintHelperForTest(const std::string& path) {
 
 void ResetPrintHelperForTest() { helper = HelperState{}; }
 
+void SeeChildEnds() {
+    struct sigaction now {};
+    if (sigaction(SIGCHLD, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) std::signal(SIGCHLD, SIG_DFL);
+}
+
 int RunPrintHelper(const std::string& helper, const std::vector<std::string>& arguments) {
+    SeeChildEnds();
     std::vector<std::string> args{helper};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;

@@ -16,3 +16,9 @@ void ResetPrintHelperForTest();
 // Runs the helper with these arguments, its output and messages going where the
 // program's go, and waits for it: its exit status, or -1 when it could not be started.
 int RunPrintHelper(const std::string& helper, const std::vector<std::string>& arguments);
+
+// Lets the program see how the programs it starts end: SIGCHLD ignored (as a parent may
+// hand it down) has the system reap them unseen, so that a printer command that failed
+// would pass for one that printed. Puts SIGCHLD back to its default; called before each
+// start.
+void SeeChildEnds();

@@ -189,7 +189,7 @@ bool ChildEnded() {
             prn.childEnded = true;
             prn.childStatus = status;
         } else if (got < 0 && errno == ECHILD) {
-            // Reaped elsewhere (children ignored): gone, its end unknown.
+            // Reaped elsewhere: gone, its end unknown.
             prn.childEnded = true;
             prn.childStatus = 0;
         }
@@ -264,6 +264,7 @@ bool StartCommand(std::vector<std::string> args, bool answers) {
         return false;
     }
     std::vector<char*> argv = ArgvOf(args);
+    SeeChildEnds();
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {

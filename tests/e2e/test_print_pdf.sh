@@ -40,6 +40,10 @@ PAPERSIZE=letter "$BRANTOK" --pdf MASTER.LST || fail "--pdf MASTER.LST failed"
 $CHECK pdf MASTER.LST MASTER.pdf letter || fail "MASTER.pdf is not MASTER.LST on Letter"
 PAPERSIZE=a4 "$BRANTOK" --pdf "$GOLDEN/reports_master_55.lst" "$WORK/kept.pdf" || fail "--pdf FILE OUT failed"
 $CHECK pdf "$GOLDEN/reports_master_55.lst" kept.pdf a4 || fail "kept.pdf is not the stored print file"
+# Started with SIGCHLD ignored (as some parents hand it down): the helper's end is still seen.
+python3 -c 'import os, signal, sys; signal.signal(signal.SIGCHLD, signal.SIG_IGN); os.execv(sys.argv[1], sys.argv[1:])' \
+    "$BRANTOK" --pdf MASTER.LST "$WORK/unreaped.pdf" 2>err.txt || fail "--pdf with SIGCHLD ignored failed: $(cat err.txt)"
+[ -s unreaped.pdf ] || fail "--pdf with SIGCHLD ignored wrote no PDF"
 "$BRANTOK" --text MASTER.LST >master.txt || fail "--text failed"
 $CHECK text MASTER.LST master.txt || fail "--text"
 grep -q "ÉCROU ½ POUCE" master.txt || fail "the accented characters are not in the text"

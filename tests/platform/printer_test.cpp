@@ -182,12 +182,18 @@ TEST(Printer, CommandThatCannotBeStartedIsOffLine) {
     EXPECT_EQ(PrinterStatus(0), 112);
 }
 
+// Also when the program was started with SIGCHLD ignored, which would have the system
+// reap the command before its end could be read.
 TEST(Printer, CommandThatFailsIsReportedAtClose) {
-    HeadlessConsole console;
-    SetPrinterDestinationForTest("|false");
-    PrnOpen();
-    PrnClose();
-    EXPECT_EQ(PrnIoResult(), 160);
+    for (const auto childSignal : {SIG_DFL, SIG_IGN}) {
+        HeadlessConsole console;
+        std::signal(SIGCHLD, childSignal);
+        SetPrinterDestinationForTest("|false");
+        PrnOpen();
+        PrnClose();
+        EXPECT_EQ(PrnIoResult(), 160) << (childSignal == SIG_IGN ? "SIGCHLD ignored" : "SIGCHLD as usual");
+        std::signal(SIGCHLD, SIG_DFL);
+    }
 }
 
 TEST(Printer, CommandThatStopsReadingIsAFaultNotTheProgramsEnd) {
