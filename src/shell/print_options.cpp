@@ -21,6 +21,10 @@ bool ReadFile(const std::string& path, std::string& bytes) {
     return !in.bad();
 }
 
+// A file name as the helper's command line takes it: one that starts with "-" (the helper's
+// standard input, or one of its options) is given as "./-...".
+std::string HelperFileName(const std::string& path) { return path.rfind('-', 0) == 0 ? "./" + path : path; }
+
 int Pdf(int argc, char** argv) {
     if (argc < 3 || argc > 4) {
         std::fprintf(stderr, "usage: brantok --pdf PRINTFILE [OUT.pdf]\n");
@@ -33,7 +37,7 @@ int Pdf(int argc, char** argv) {
         std::fprintf(stderr, "brantok: cannot make a PDF: the print helper brantok-print is not installed\n");
         return 1;
     }
-    const int code = RunPrintHelper(helper, {"pdf", input, output});
+    const int code = RunPrintHelper(helper, {"pdf", HelperFileName(input), HelperFileName(output)});
     if (code == 0) return 0;
     if (code < 0) std::fprintf(stderr, "brantok: cannot start %s\n", helper.c_str());
     return 1;

@@ -44,6 +44,13 @@ $CHECK pdf "$GOLDEN/reports_master_55.lst" kept.pdf a4 || fail "kept.pdf is not 
 python3 -c 'import os, signal, sys; signal.signal(signal.SIGCHLD, signal.SIG_IGN); os.execv(sys.argv[1], sys.argv[1:])' \
     "$BRANTOK" --pdf MASTER.LST "$WORK/unreaped.pdf" 2>err.txt || fail "--pdf with SIGCHLD ignored failed: $(cat err.txt)"
 [ -s unreaped.pdf ] || fail "--pdf with SIGCHLD ignored wrote no PDF"
+# Names that start with "-" are files like any other.
+cp MASTER.LST ./-
+"$BRANTOK" --pdf - --title </dev/null >out.txt 2>err.txt || fail "--pdf - --title failed: $(cat err.txt)"
+[ -s ./--title ] && [ ! -s out.txt ] || fail "--pdf - --title did not write the file --title"
+"$BRANTOK" --pdf - </dev/null >out.txt || fail "--pdf - failed"
+[ -s ./-.pdf ] && [ ! -s out.txt ] || fail "--pdf - did not write -.pdf"
+rm -f ./- ./-.pdf ./--title
 "$BRANTOK" --text MASTER.LST >master.txt || fail "--text failed"
 $CHECK text MASTER.LST master.txt || fail "--text"
 grep -q "ÉCROU ½ POUCE" master.txt || fail "the accented characters are not in the text"
