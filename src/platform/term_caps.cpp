@@ -66,11 +66,13 @@ TermCaps ReadTermCaps(const std::string& term) {
 std::string TermRefusal(const char* termVariable, const TermCaps& caps) {
     if (termVariable == nullptr || *termVariable == '\0')
         return "brantok: TERM is not set: set it to the terminal's type (for example TERM=xterm-256color)";
+    // The name as it can be shown on the terminal: no byte of it may act there.
+    std::string name = termVariable;
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     if (!caps.known)
-        return std::string("brantok: unknown terminal type '") + termVariable +
-               "' (no terminfo entry): set TERM to the terminal's type";
+        return "brantok: unknown terminal type '" + name + "' (no terminfo entry): set TERM to the terminal's type";
     if (!caps.cursorAddress)
-        return std::string("brantok: the terminal '") + termVariable +
-               "' cannot place the cursor; a full-screen terminal is needed";
+        return "brantok: the terminal '" + name + "' cannot place the cursor; a full-screen terminal is needed";
     return "";
 }

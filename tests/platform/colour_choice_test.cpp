@@ -75,8 +75,10 @@ TEST(TermCaps, TerminalsThatCannotPlaceTheCursorAreRefused) {
               std::string::npos);
     for (const char* usable : {"vt100", "xterm-256color", "linux", "screen", "xterm-kitty"})
         EXPECT_EQ(TermRefusal(usable, ReadTermCaps(usable)), "") << usable;
-    // One line each.
+    // One line each, and a name's control bytes are not sent to the terminal.
     EXPECT_EQ(TermRefusal("dumb", ReadTermCaps("dumb")).find('\n'), std::string::npos);
+    const char* odd = "no\x1B[2J\nsuch\x7F";
+    EXPECT_NE(TermRefusal(odd, ReadTermCaps(odd)).find("'no?[2J?such?'"), std::string::npos);
 }
 
 // The way chosen: 'm' attributes only, 'a' ANSI, '2' 256 colours, 'r' RGB.
