@@ -245,10 +245,11 @@ TEST(ScreenPainter, AsciiTerminalsGetPrintableStandIns) {
 }
 
 TEST(ScreenPainter, RandomChangesKeepTheTerminalEqualToTheMemory) {
-    for (int styleNo = 0; styleNo < 3; ++styleNo) {
+    for (int styleNo = 0; styleNo < 4; ++styleNo) {
         Painter p;
         p.style.trueColour = styleNo == 1;
         p.style.linuxConsole = styleNo == 2;
+        p.style.palette256 = styleNo == 3;
         Lcg rnd{static_cast<std::uint32_t>(17 + styleNo)};
         for (int i = 0; i < ScreenCells; ++i)
             p.cells[i] = static_cast<std::uint16_t>(rnd.Next(65536));

@@ -33,6 +33,13 @@ int PcFromRgb(int r, int g, int b) {
     return -2;
 }
 
+// The PC colour whose nearest of the 256 is `index`.
+int PcFromIndexed(int index) {
+    for (int i = 0; i < 16; ++i)
+        if (Nearest256(i) == index) return i;
+    return -2;
+}
+
 }  // namespace
 
 void TerminalModel::Feed(std::string_view bytes) {
@@ -177,6 +184,11 @@ void TerminalModel::Sgr(std::string_view params) {
             if (pc < 0 || (v == 48 && pc > 7)) faults.push_back("colour outside the palette");
             (v == 38 ? fg : bg) = pc;
             i += 4;
+        } else if ((v == 38 || v == 48) && i + 2 < n.size() && n[i + 1] == 5) {
+            const int pc = PcFromIndexed(n[i + 2]);
+            if (pc < 0 || (v == 48 && pc > 7)) faults.push_back("colour outside the palette");
+            (v == 38 ? fg : bg) = pc;
+            i += 2;
         } else {
             faults.push_back("unexpected SGR " + std::to_string(v));
         }
