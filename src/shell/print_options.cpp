@@ -7,18 +7,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
+// The whole file; false, with errno set, when it cannot be opened or read (a directory
+// opens, and fails at the first read).
 bool ReadFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    bytes = s.str();
-    return !in.bad();
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) return false;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) bytes.append(buffer, n);
+    const bool read = !std::ferror(in);
+    const int error = errno;
+    std::fclose(in);
+    errno = error;
+    return read;
 }
 
 // A file name as the helper's command line takes it: one that starts with "-" (the helper's

@@ -56,7 +56,7 @@ $CHECK text MASTER.LST master.txt || fail "--text"
 grep -q "ÉCROU ½ POUCE" master.txt || fail "the accented characters are not in the text"
 
 # Bad use and missing files: a message and a failing exit code, nothing written.
-for args in "--pdf" "--pdf NO-SUCH.LST" "--text NO-SUCH.LST" "--text"; do
+for args in "--pdf" "--pdf NO-SUCH.LST" "--text NO-SUCH.LST" "--text" "--text ." "--pdf ."; do
     # shellcheck disable=SC2086
     if "$BRANTOK" $args >out.txt 2>err.txt; then fail "brantok $args succeeded"; fi
     [ -s err.txt ] || fail "brantok $args said nothing"
