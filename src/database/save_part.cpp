@@ -23,11 +23,14 @@ bool Checked(Operation operation) {
 
 // The write as one unit: re-open, take the record as stored (for the journal; a new
 // part has none), write the record, close (which commits it to disk). A Retry at any
-// step starts again from the re-open.
+// step starts again from the re-open. The stored record is taken once, before the first
+// write: a write or close that failed may already have put the new record in the file.
 void WriteAndCommit(std::uint16_t recordNo, PartRecord* stored) {
+    bool taken = stored == nullptr;
     for (;;) {
         if (!Checked([] { DosReset(DatabaseFile, PartRecordSize); })) continue;
-        if (stored && !Checked([recordNo, stored] { ReadRecordInto(DatabaseFile, recordNo, *stored); })) continue;
+        if (!taken && !Checked([recordNo, stored] { ReadRecordInto(DatabaseFile, recordNo, *stored); })) continue;
+        taken = true;
         if (!Checked([recordNo] { WriteRecord(recordNo); })) continue;
         if (!Checked([] { DosClose(DatabaseFile); })) continue;
         return;

@@ -1,6 +1,7 @@
 // Saving and marking deleted: append or rewrite, the commit, the re-sort and the returned
 // position, the full database, the confirmation box, and faults at every step.
 
+#include "database/csv.h"
 #include "database/open_database.h"
 #include "database/part_index.h"
 #include "database/part_record.h"
@@ -232,6 +233,31 @@ TEST(SavePart, EachOperationFailingOnceRetryAndAbort) {
                 EXPECT_FALSE(DosIsOpen(DatabaseFile));
             }
         }
+    }
+}
+
+// A step of a changed part's save failing once, then Retry: the journal tells the change
+// from the record as it stood before the save, even when the failed step came after the
+// new record had reached the file.
+TEST(SavePart, ARetriedSaveJournalsTheChangeFromTheOldRecord) {
+    for (const FileOp op : {FileOp::Write, FileOp::Close}) {
+        HeadlessConsole console;
+        TempDir dir;
+        WriteDatabase(dir.File("PARTFILE.DB"), ThreeParts());
+        OpenAndLoad(console);
+        const std::int16_t p = PositionOf("MU");
+        CurrentPart.Qty = 42;
+        FailOnce(console, op, 1, 160);
+        console.Type({"r"});
+        EXPECT_EQ(Save(p).end.code, -1);
+        EXPECT_TRUE(FaultFired());
+        std::vector<CsvRow> rows;
+        int faultLine = 0;
+        ASSERT_TRUE(ReadCsv(FileBytes(dir.File("PARTFILE.JNL")), ',', rows, faultLine));
+        ASSERT_EQ(rows.size(), 2u) << static_cast<int>(op);
+        EXPECT_EQ(std::vector<std::string>(rows[1].fields.begin() + 2, rows[1].fields.end()),
+                  (std::vector<std::string>{"change", "MU", "Qty", std::to_string(ThreeParts()[0].Qty), "42"}))
+            << static_cast<int>(op);
     }
 }
 
