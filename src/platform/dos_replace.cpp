@@ -62,6 +62,12 @@ BeginResult BeginReplacement(FileReplacement& r, const std::string& targetHost, 
     r.target = HostRealPath(targetHost);
     r.copy = HostSibling(r.target, copyExtension);
     if (DosFaultInjected(FileOp::Create, r.copy)) return BeginResult::Failed;
+    // A file this user may not write is not replaced either: a directory they may write
+    // would let the copy take its place, and the file would be theirs afterwards.
+    if (faccessat(AT_FDCWD, r.target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+        FailWith(errno, r.target);
+        return BeginResult::Failed;
+    }
 
     // A copy left by a run that was ended is removed as a name, never written through.
     if (unlink(r.copy.c_str()) != 0 && errno != ENOENT) {

@@ -42,10 +42,11 @@ enum class BeginResult {
                     // was left behind, and the file must not be replaced
 };
 
-// Resolves targetHost's real path, removes a leftover copy of the same name (the name
-// only: a link there is removed, never followed), creates the copy and gives it the
-// target's group and mode (and owner when running as root). A target that does not exist
-// yet gets a copy with the default mode.
+// Resolves targetHost's real path, refuses a target this user may not write (the pending
+// error says why: replacing it would give it to this user), removes a leftover copy of
+// the same name (the name only: a link there is removed, never followed), creates the
+// copy and gives it the target's group and mode (and owner when running as root). A
+// target that does not exist yet gets a copy with the default mode.
 BeginResult BeginReplacement(FileReplacement& r, const std::string& targetHost, std::string_view copyExtension);
 
 // Appends the bytes to the copy (large blocks are best: one write each). A failed write

@@ -130,6 +130,31 @@ else
     echo "strace missing: the journal's full disk is not tried"
 fi
 
+# ---- A database the user may not write is not replaced --------------------------------
+# In a directory the user may write, the import's copy could take its place and the
+# database would be theirs. Root is not stopped by permission bits: run as nobody.
+if [ "$(id -u)" != 0 ]; then
+    as=""
+elif command -v setpriv >/dev/null && setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
+    as="setpriv --reuid=65534 --regid=65534 --clear-groups"
+else
+    as="skip"
+fi
+if [ "$as" != skip ]; then
+    mkdir shared && chmod 777 shared && chmod 755 "$WORK"
+    cp semi.csv shared/theirs.csv && chmod 644 shared/theirs.csv
+    cp COPY.DB shared/THEIRS.DB && chmod 444 shared/THEIRS.DB
+    before="$(stat -c '%a %u %g %i' shared/THEIRS.DB) $(md5sum <shared/THEIRS.DB)"
+    $as "$BRANTOK" --import shared/theirs.csv shared/theirs >out.txt 2>err.txt
+    expect_eq "$?" 1 "exit status of an import into a database the user may not write"
+    grep -qF 'THEIRS.DB: File Access Denied; nothing imported' err.txt || fail "the refusal: $(cat err.txt)"
+    expect_eq "$(stat -c '%a %u %g %i' shared/THEIRS.DB) $(md5sum <shared/THEIRS.DB)" "$before" \
+        "the database the user may not write"
+    ls shared | grep -qi '\.\(tmp\|jnl\)$' && fail "left beside the database: $(ls shared)"
+else
+    echo "skipped: running as root without setpriv, permission bits cannot be tested" >&2
+fi
+
 # ---- A file that is not there -----------------------------------------------------------
 "$BRANTOK" --import nosuch.csv 2>err.txt && fail "import of a missing file"
 grep -qF 'nosuch.csv' err.txt || fail "no message naming the missing file"
