@@ -129,7 +129,9 @@ std::string HostSibling(const std::string& hostPath, std::string_view extension)
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     std::size_t dot = hostPath.rfind('.');
     if (dot == std::string::npos || dot <= nameStart) dot = hostPath.size();
-    return hostPath.substr(0, dot) + std::string(extension);
+    const std::string sibling = hostPath.substr(0, dot) + std::string(extension);
+    // A file that has that extension already is never its own sibling.
+    return sibling == hostPath ? hostPath + std::string(extension) : sibling;
 }
 
 int DosCodeForErrno(int error, const std::string& hostPath) {

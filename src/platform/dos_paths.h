@@ -33,7 +33,8 @@ std::string HostParent(const std::string& hostPath);
 std::string HostRealPath(const std::string& hostPath);
 
 // A file beside hostPath of the same name with another extension: "/d/stock.db" and
-// ".TMP" give "/d/stock.TMP" (a dot that starts the name is not an extension).
+// ".TMP" give "/d/stock.TMP" (a dot that starts the name is not an extension). Never
+// hostPath itself: "/d/stock.TMP" gives "/d/stock.TMP.TMP".
 std::string HostSibling(const std::string& hostPath, std::string_view extension);
 
 // The pending error the services share (see DosIoResult in platform/dos.h): sets it.

@@ -16,8 +16,13 @@ std::string BesideFile(const std::string& hostPath, std::string_view extension) 
     std::string ext = "." + std::string(extension);
     for (char& c : ext)
         if (lower && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    const std::string wanted = HostSibling(hostPath, ext);
-    const std::string found = ResolveDosName(wanted).host;
+    std::string wanted = HostSibling(hostPath, ext);
+    std::string found = ResolveDosName(wanted).host;
+    // The file itself, its extension in another case, is not the file beside it.
+    if (found == hostPath) {
+        wanted = hostPath + ext;
+        found = ResolveDosName(wanted).host;
+    }
     return found.empty() ? wanted : found;
 }
 

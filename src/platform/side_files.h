@@ -8,7 +8,8 @@
 // The file beside hostPath with the same name and another extension: "/d/PARTFILE.DB"
 // and "JNL" give "/d/PARTFILE.JNL". The extension takes the case of the old one's first
 // letter ("stock.db" gives "stock.jnl"), and a file already there under that name in
-// another case is the one meant.
+// another case is the one meant. Never hostPath itself ("stock.Jnl" gives
+// "stock.Jnl.JNL").
 std::string BesideFile(const std::string& hostPath, std::string_view extension);
 
 // Appends bytes to a file with one write and commits it to disk. A file that does not

@@ -3,6 +3,7 @@
 // are kept or the CleanUp refused, and a copy whose commit failed is made again.
 
 #include "database/cleanup.h"
+#include "database/database_lock.h"
 #include "database/open_database.h"
 #include "database/part_index.h"
 #include "database/part_record.h"
@@ -86,6 +87,38 @@ TEST(CleanUpFiles, LinksToTheDatabase) {
     // Beside the real file only its backup and journal, named after it.
     EXPECT_EQ(FileNames(dir.File("real")), (std::set<std::string>{"stock.bak", "stock.db", "stock.jnl"}));
     EXPECT_EQ(PartCount, static_cast<std::int16_t>(Unmarked(parts).size()));
+}
+
+// A database reached through a link whose real file has the name one of its own files
+// beside it would have (the copy's, the lock's, the backup's, the journal's): those
+// files are never the database itself, so it is locked, cleaned, backed up and
+// journaled, and still there with its kept parts when the lock goes.
+TEST(CleanUpFiles, ARealFileNamedLikeOneOfItsOwnFiles) {
+    for (const char* real : {"stock.TMP", "stock.LCK", "stock.BAK", "stock.JNL", "stock.Jnl"}) {
+        SCOPED_TRACE(real);
+        HeadlessConsole console;
+        TempDir dir;
+        const std::vector<PartRecord> parts = SomeParts("N");
+        WriteDatabase(dir.File(real), parts);
+        fs::create_symlink(real, dir.File("PARTFILE.DB"));
+        std::string refusal;
+        ASSERT_TRUE(LockDatabase("", refusal)) << refusal;
+        OpenAndLoad(console);
+        EXPECT_EQ(CleanUp(console).code, -1);
+        UnlockDatabase();
+        EXPECT_EQ(FileBytes(dir.File(real)), Bytes(Unmarked(parts)));
+        EXPECT_TRUE(fs::is_symlink(dir.File("PARTFILE.DB")));
+        int backups = 0;
+        int journals = 0;
+        for (const std::string& name : FileNames(dir.path())) {
+            if (name == real || name == "PARTFILE.DB") continue;
+            const std::string bytes = FileBytes(dir.File(name));
+            backups += bytes == Bytes(parts);
+            journals += bytes.starts_with("time,user,action,part,field,old,new");
+        }
+        EXPECT_EQ(backups, 1) << "the database as it was, beside it";
+        EXPECT_EQ(journals, 1) << "the purge lines, beside it";
+    }
 }
 
 // Two databases in one directory: while the first CleanUp waits in an error box the
