@@ -443,8 +443,10 @@ void ClearTextBuffer(TextFile& f) {
 
 void OpenTextFile(TextFile& f, bool output) {
     if (DosIsOpen(f)) {
-        // Output still gathered goes to the file first; a failure leaves its error.
-        if (f.forOutput && !f.buffer.empty()) FlushText(f, f.buffer.size());
+        // Output still gathered goes to the file first. When the disk cannot take it the
+        // file stays open for output with what is left, its error pending, so that the
+        // opening can be tried again without losing a line.
+        if (f.forOutput && !f.buffer.empty() && !FlushText(f, f.buffer.size())) return;
         CloseBeforeReopen(f.fd, f.written);
     }
     ClearTextBuffer(f);

@@ -80,7 +80,9 @@ bool DosIsOpen(const RecordFile& f);
 // Output is gathered and written in blocks of TextFileBlock bytes, and by the close; a
 // block that does not fit on the disk fails the write (or the close) that sent it, and
 // leaves the file as it was before that block, the lines of the block but the last one
-// kept for the next try. Input is read in blocks of the same size.
+// kept for the next try. Input is read in blocks of the same size. Opening a file again
+// while its output is gathered writes that first; a block the disk cannot take fails the
+// opening and leaves the file open for output as it was.
 struct TextFile {
     std::string name;
     std::string host;

@@ -565,6 +565,35 @@ TEST(DosTextFile, OutputInBlocksAndAFullDiskLosesNoLine) {
     }
 }
 
+// Opening a file for reading while output to it is still gathered writes that first; when
+// the disk cannot take it, the file stays open for output with every line, so that the
+// opening can be tried again once there is room.
+TEST(DosTextFile, AReopenTheDiskCannotTakeKeepsTheGatheredLines) {
+    HeadlessConsole console;
+    TempDir dir;
+    std::signal(SIGXFSZ, SIG_IGN);
+    TextFile t;
+    DosAssign(t, "MASTER.LST");
+    DosRewrite(t);
+    struct rlimit limit{100, RLIM_INFINITY};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    for (int i = 0; i < 20; ++i) DosWriteLine(t, "line " + std::to_string(i));
+    EXPECT_EQ(DosIoResult(), 0);
+    DosResetText(t);
+    EXPECT_EQ(DosIoResult(), 101);
+    EXPECT_TRUE(DosIsOpen(t) && t.forOutput) << "still open for output";
+    limit.rlim_cur = RLIM_INFINITY;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    DosResetText(t);   // Retry
+    ASSERT_EQ(DosIoResult(), 0);
+    std::string line;
+    int n = 0;
+    while (DosReadLine(t, line)) EXPECT_EQ(line, "line " + std::to_string(n++));
+    EXPECT_EQ(n, 20);
+    DosClose(t);
+    EXPECT_EQ(DosIoResult(), 0);
+}
+
 // Giving up on a file the disk cannot finish closes it with the whole lines it took.
 TEST(DosTextFile, AnAbandonedFileKeepsTheWholeLinesWritten) {
     HeadlessConsole console;
