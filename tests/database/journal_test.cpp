@@ -101,19 +101,40 @@ TEST(JournalHistory, AnAlignedTableOfTheLinesAsked) {
     EXPECT_EQ(HistoryTable(journal, {"NONE"}), "");
 }
 
+// Text a terminal shows without acting on any of it: UTF-8 throughout, no control
+// character (C0 but the line break, DEL, or C1, which a terminal also obeys) in it.
+bool PrintableUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const std::size_t length = b < 0x80 ? 1 : b >= 0xC2 && b < 0xE0 ? 2 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xF0 && b < 0xF5 ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        char32_t cp = length == 1 ? b : b & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < least[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return false;
+        if ((cp < 0x20 && cp != '\n') || (cp >= 0x7F && cp < 0xA0)) return false;
+        i += length;
+    }
+    return true;
+}
+
 TEST(JournalHistory, ADamagedLineIsShownWithItsLineNumber) {
     const std::string journal = std::string(JournalHeader) +
                                 "2026-12-22T10:00:00+01:00,ann,add,BOLT-M6,Qty,,100\r\n"
                                 "2026-12-22T10:00:01+01:00,ann,add,BOLT\x1b[2J\r\n"   // cut short
-                                "garbage \"open quote\r\n"
+                                "garbage \"open quote \xC2\x9B" "2J \x9B" "2J\r\n"
                                 "2026-12-22T10:00:02+01:00,ann,explode,BOLT-M6,Qty,1,2\r\n"
                                 "2026-12-22T10:00:03+01:00,ann,change,BOLT-M6,Qty,100,90";   // no line end
     const std::string table = HistoryTable(journal, {"BOLT-M6"});
     EXPECT_NE(table.find("line 3: damaged: 2026-12-22T10:00:01+01:00,ann,add,BOLT?[2J\n"), std::string::npos) << table;
-    EXPECT_NE(table.find("line 4: damaged: garbage \"open quote\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("line 4: damaged: garbage \"open quote ?2J ?2J\n"), std::string::npos) << table;
     EXPECT_NE(table.find("line 5: damaged: "), std::string::npos) << table;
     EXPECT_NE(table.find("change  BOLT-M6  Qty    100  90\n"), std::string::npos) << table;
-    EXPECT_EQ(table.find('\x1b'), std::string::npos);
+    EXPECT_TRUE(PrintableUtf8(table)) << table;
 }
 
 TEST(JournalHistory, AnyBytesGiveATableWithoutControlBytes) {
@@ -132,8 +153,7 @@ TEST(JournalHistory, AnyBytesGiveATableWithoutControlBytes) {
             if (journal.empty()) journal = good;
         }
         const std::string table = HistoryTable(journal, round % 2 ? std::vector<std::string>{"bolt,m6"} : std::vector<std::string>{});
-        for (const char c : table)
-            ASSERT_FALSE((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F) << journal;
+        ASSERT_TRUE(PrintableUtf8(table)) << journal;
     }
 }
 
