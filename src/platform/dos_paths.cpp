@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -107,17 +108,28 @@ std::string HostParent(const std::string& hostPath) {
 }
 
 std::string HostRealPath(const std::string& hostPath) {
-    if (char* real = realpath(hostPath.c_str(), nullptr)) {
-        std::string path = real;
-        std::free(real);
-        return path;
+    std::string target = hostPath;
+    // A symbolic link to a file not made yet leads to where that file is to be made.
+    for (int hop = 0; hop < 40; ++hop) {
+        if (char* real = realpath(target.c_str(), nullptr)) {
+            std::string path = real;
+            std::free(real);
+            return path;
+        }
+        struct stat st;
+        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        std::vector<char> text(PATH_MAX + 1);
+        const ssize_t n = readlink(target.c_str(), text.data(), PATH_MAX);
+        if (n <= 0) break;
+        const std::string link(text.data(), static_cast<std::size_t>(n));
+        target = link.front() == '/' ? link : HostParent(target) + "/" + link;
     }
-    std::string trimmed = hostPath;
+    std::string trimmed = target;
     while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
     const std::size_t slash = trimmed.rfind('/');
     const std::string name = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
     char* dir = realpath(HostParent(trimmed).c_str(), nullptr);
-    if (!dir) return hostPath;
+    if (!dir) return target;
     std::string path = dir;
     std::free(dir);
     if (path.back() != '/') path += '/';

@@ -28,8 +28,9 @@ int DosCodeForErrno(int error, const std::string& hostPath);
 std::string HostParent(const std::string& hostPath);
 
 // The real path of a host file: every symbolic link resolved, "." and ".." gone. For a
-// file that does not exist yet, its directory's real path and the name as given; when
-// even the directory cannot be resolved, the path as given.
+// file that does not exist yet, its directory's real path and the name as given (where a
+// symbolic link to it points, when the name is one); when even the directory cannot be
+// resolved, the path as given.
 std::string HostRealPath(const std::string& hostPath);
 
 // A file beside hostPath of the same name with another extension: "/d/stock.db" and

@@ -102,6 +102,13 @@ expect_eq "$(e2e_records real/LINKED.DB)" 2 "parts in the linked database"
 [ -s real/LINKED.JNL ] || fail "no journal beside the real file"
 [ -e LINKED.JNL ] && fail "a journal beside the link"
 "$BRANTOK" --history linked new-1 | grep -q 'import  NEW-1' || fail "history through the link"
+# A link to a database not made yet: the import makes it where the link points.
+ln -s real/LATER.DB LATER.DB
+"$BRANTOK" --import semi.csv later >/dev/null 2>err.txt || fail "import through a link to no file: $(cat err.txt)"
+[ -L LATER.DB ] || fail "the link to no file was replaced"
+expect_eq "$(e2e_records real/LATER.DB)" 2 "parts in the database made through the link"
+[ -s real/LATER.JNL ] || fail "no journal beside the file made through the link"
+ls | grep -qi '^later\.\(jnl\|lck\|tmp\)$' && fail "beside the link: $(ls)"
 
 # ---- A journal planted as a link is not written through --------------------------------
 echo "the user's own file" >victim
