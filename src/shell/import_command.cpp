@@ -66,8 +66,9 @@ int Import(const std::string& csvFile, const std::string& argument) {
     }
     std::string bytes;
     // A database that is not there yet starts empty and is created.
-    if (const int error = ReadHostFile(file, bytes); error != 0 && error != ENOENT) {
-        TellError(file + ": " + std::strerror(error));
+    const int readError = ReadHostFile(file, bytes);
+    if (readError != 0 && readError != ENOENT) {
+        TellError(file + ": " + std::strerror(readError));
         return 1;
     }
 
@@ -80,6 +81,12 @@ int Import(const std::string& csvFile, const std::string& argument) {
         return 1;
     }
 
+    // A file that changes nothing leaves the database as it is (its owner and its other
+    // names included).
+    if (plan.added == 0 && plan.changed == 0 && readError == 0) {
+        std::printf("added 0, changed 0\n");
+        return 0;
+    }
     std::string image;
     image.reserve(plan.records.size() * PartRecordSize);
     for (const PartRecord& r : plan.records) {

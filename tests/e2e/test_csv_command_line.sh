@@ -54,6 +54,12 @@ assert {r[2] for r in rows} == {"import"}
 assert len({r[3] for r in rows}) == 200
 PY
 
+# The same file again changes nothing: the database is left as it is, not replaced.
+inode="$(stat -c %i COPY.DB)"
+"$BRANTOK" --import stock.csv copy >out.txt 2>err.txt || fail "the second import: $(cat err.txt)"
+expect_eq "$(cat out.txt)" "added 0, changed 0" "the second import's report"
+expect_eq "$(stat -c %i COPY.DB)" "$inode" "the database after an import that changes nothing"
+
 # Nothing left beside the databases: no copy, no lock.
 ls | grep -i '\.\(tmp\|lck\)$' && fail "left beside the database: $(ls)"
 
