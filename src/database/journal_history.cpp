@@ -26,42 +26,6 @@ std::size_t Width(const std::string& text) {
     return n;
 }
 
-// The length of the well-formed UTF-8 character at text[i] and its code point; 0 for a
-// byte that does not start one.
-std::size_t Utf8Character(std::string_view text, std::size_t i, char32_t& cp) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    cp = b;
-    if (b < 0x80) return 1;
-    const std::size_t length = b >= 0xC2 && b < 0xE0 ? 2 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xF0 && b < 0xF5 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return 0;
-    cp = b & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto c = static_cast<unsigned char>(text[i + k]);
-        if ((c & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return 0;
-    return length;
-}
-
-// A damaged line may hold anything: a control character (C0, DEL, or C1, which
-// terminals obey as well) or a byte that is not part of a UTF-8 character is shown as
-// "?", never sent.
-std::string Shown(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t cp = 0;
-        const std::size_t length = Utf8Character(text, i, cp);
-        if (length == 0 || cp < 0x20 || (cp >= 0x7F && cp < 0xA0))
-            out += '?';
-        else
-            out.append(text.substr(i, length));
-        i += length == 0 ? 1 : length;
-    }
-    return out;
-}
-
 // The part numbers asked for, as the journal writes them.
 std::vector<std::string> WantedParts(const std::vector<std::string>& parts) {
     std::vector<std::string> wanted;
@@ -103,13 +67,13 @@ std::string HistoryTable(std::string_view journal, const std::vector<std::string
                             rows[0].fields.size() == HistoryColumns && KnownAction(rows[0].fields[2]);
         if (!parsed) {
             shown.push_back({});
-            damaged.push_back("line " + std::to_string(lineNo) + ": damaged: " + Shown(line));
+            damaged.push_back("line " + std::to_string(lineNo) + ": damaged: " + PrintableText(line));
             continue;
         }
         const std::vector<std::string>& f = rows[0].fields;
         if (!wanted.empty() && !asked(f[3]) && !(f[4] == ColumnNames[ColumnPartNumber] && asked(f[5]))) continue;
         HistoryRow row;
-        for (std::size_t i = 0; i < HistoryColumns; ++i) row[i] = Shown(f[i]);
+        for (std::size_t i = 0; i < HistoryColumns; ++i) row[i] = PrintableText(f[i]);
         shown.push_back(row);
         damaged.emplace_back();
     }

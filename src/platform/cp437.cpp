@@ -80,3 +80,34 @@ int UnicodeToCp437(char32_t cp) {
     if (cp == 0x2302) return 0x7F;
     return -1;
 }
+
+std::size_t Utf8Character(std::string_view text, std::size_t i, char32_t& cp) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    cp = b;
+    if (b < 0x80) return 1;
+    const std::size_t length = b >= 0xC2 && b < 0xE0 ? 2 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xF0 && b < 0xF5 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return 0;
+    cp = b & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto c = static_cast<unsigned char>(text[i + k]);
+        if ((c & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return 0;
+    return length;
+}
+
+std::string PrintableText(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t cp = 0;
+        const std::size_t length = Utf8Character(text, i, cp);
+        if (length == 0 || cp < 0x20 || (cp >= 0x7F && cp < 0xA0))
+            out += '?';
+        else
+            out.append(text.substr(i, length));
+        i += length == 0 ? 1 : length;
+    }
+    return out;
+}

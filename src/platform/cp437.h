@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The Unicode code point shown for a cell character. The control range has its PC
 // glyphs (0x01 is a smiling face, 0x1F a down triangle, 0x7F a house); 0x00 shows as a
@@ -19,3 +20,12 @@ int UnicodeToCp437(char32_t cp);
 
 // UTF-8 encoding of one code point.
 void AppendUtf8(std::string& out, char32_t cp);
+
+// The length of the well-formed UTF-8 character at text[i] (1 to 4) and its code point;
+// 0 for a byte that does not start one (a stray, overlong or cut-off sequence).
+std::size_t Utf8Character(std::string_view text, std::size_t i, char32_t& cp);
+
+// Text from outside (a file's contents, a path, a variable) as it may be shown on a
+// terminal: well-formed UTF-8 without control characters stays, every control (C0,
+// DEL, C1) and every byte that is not part of a UTF-8 character becomes "?".
+std::string PrintableText(std::string_view text);

@@ -1,5 +1,7 @@
 #include "platform/term_caps.h"
 
+#include "platform/cp437.h"
+
 #include <cstring>
 
 #include <curses.h>
@@ -67,9 +69,7 @@ std::string TermRefusal(const char* termVariable, const TermCaps& caps) {
     if (termVariable == nullptr || *termVariable == '\0')
         return "brantok: TERM is not set: set it to the terminal's type (for example TERM=xterm-256color)";
     // The name as it can be shown on the terminal: no byte of it may act there.
-    std::string name = termVariable;
-    for (char& c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    const std::string name = PrintableText(termVariable);
     if (!caps.known)
         return "brantok: unknown terminal type '" + name + "' (no terminfo entry): set TERM to the terminal's type";
     if (!caps.cursorAddress)

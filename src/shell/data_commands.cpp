@@ -1,5 +1,7 @@
 #include "shell/data_commands.h"
 
+#include "platform/cp437.h"
+
 #include <cstdio>
 
 bool IsDataCommand(const std::string& option) {
@@ -13,4 +15,5 @@ int RunDataCommand(const std::vector<std::string>& args) {
     return RunImport(rest);
 }
 
-void TellError(const std::string& what) { std::fprintf(stderr, "brantok: %s\n", what.c_str()); }
+// The message names paths and texts from outside: none of their bytes may act on the terminal.
+void TellError(const std::string& what) { std::fprintf(stderr, "brantok: %s\n", PrintableText(what).c_str()); }

@@ -7,6 +7,7 @@
 #include "database/import_parts.h"
 #include "database/journal.h"
 #include "database/open_database.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/dos_lock.h"
 #include "platform/dos_replace.h"
@@ -56,7 +57,7 @@ int Import(const std::string& csvFile, const std::string& argument) {
     // in another import) is not touched.
     std::string refusal;
     if (!LockDatabase(argument, refusal)) {
-        std::fprintf(stderr, "%s\n", refusal.c_str());
+        std::fprintf(stderr, "%s\n", PrintableText(refusal).c_str());
         return ExitBusy;
     }
     const std::string file = HostRealPathOf(DatabasePath);
@@ -76,7 +77,8 @@ int Import(const std::string& csvFile, const std::string& argument) {
     SaveDate = TodayStamp();
     const ImportPlan plan = PlanImport(csv, RecordsOfFile(bytes), SaveDate);
     if (!plan.faults.empty()) {
-        for (const std::string& fault : plan.faults) std::fprintf(stderr, "%s: %s\n", csvFile.c_str(), fault.c_str());
+        for (const std::string& fault : plan.faults)
+            std::fprintf(stderr, "%s\n", PrintableText(csvFile + ": " + fault).c_str());
         TellError(csvFile + ": nothing imported");
         return 1;
     }

@@ -1,6 +1,7 @@
 // brantok: stock keeping on the 80 x 25 text screen.
 
 #include "database/database_lock.h"
+#include "platform/cp437.h"
 #include "platform/terminal.h"
 #include "shell/command_line.h"
 #include "shell/data_commands.h"
@@ -24,19 +25,20 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (line.action == CommandLine::Action::Refused) {
-        std::fprintf(stderr, "brantok: unknown option %s\n", line.refused.c_str());
+        std::fprintf(stderr, "brantok: unknown option %s\n", PrintableText(line.refused).c_str());
         PrintUsage(stderr);
         return 2;
     }
     const std::string& argument = line.database;
     std::string error;
+    // The messages name the database's path or the terminal's type: shown, never obeyed.
     if (!LockDatabase(argument, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", PrintableText(error).c_str());
         return ExitBusy;
     }
     if (!StartTerminal(error)) {
         UnlockDatabase();   // NAME.LCK goes with the refusal: nothing is left behind
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", PrintableText(error).c_str());
         return 1;
     }
     const ProgramResult result = RunProgram(argument);

@@ -42,7 +42,7 @@ int Pdf(int argc, char** argv) {
     }
     const int code = RunPrintHelper(helper, {"pdf", HelperFileName(input), HelperFileName(output)});
     if (code == 0) return 0;
-    if (code < 0) std::fprintf(stderr, "brantok: cannot start %s\n", helper.c_str());
+    if (code < 0) std::fprintf(stderr, "brantok: cannot start %s\n", PrintableText(helper).c_str());
     return 1;
 }
 
@@ -53,7 +53,7 @@ int Text(int argc, char** argv) {
     }
     std::string bytes;
     if (!ReadFile(argv[2], bytes)) {
-        std::fprintf(stderr, "brantok: cannot read %s: %s\n", argv[2], std::strerror(errno));
+        std::fprintf(stderr, "brantok: cannot read %s: %s\n", PrintableText(argv[2]).c_str(), std::strerror(errno));
         return 1;
     }
     const std::string text = PrintFileAsText(bytes);

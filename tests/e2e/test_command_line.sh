@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # --help / -h and --version / -V print to standard output and leave the terminal and the
 # current directory alone; an unknown option is refused with the usage; "--" ends the
-# options; anything else names the database.
+# options; anything else names the database. Messages never carry a control byte.
 source "$(dirname "$0")/lib.sh" "$1"
 
 cd "$WORK" || fail "no work directory"
@@ -55,5 +55,16 @@ e2e_wait "F10"
 e2e_keys F10
 expect_eq "$(e2e_exit_code)" 0 "exit code after --"
 [ -e "$WORK/-ODD.DB" ] || fail "brantok -- -odd did not open -ODD.DB: $(ls -A "$WORK")"
+
+# Paths and options from outside are named in the messages, never obeyed: an Esc in a
+# refused option or in a path the export cannot read reaches standard error as "?".
+esc_option=$("$BRANTOK" $'--bad\e[2J' 2>&1 >/dev/null)
+esc_path=$("$BRANTOK" --export $'no\e]0;x\adir/stock' 2>&1 >/dev/null)
+for message in "$esc_option" "$esc_path"; do
+    case "$message" in
+        *$'\e'* | *$'\a'*) fail "a control byte reached standard error: $(printf %q "$message")" ;;
+    esac
+done
+case "$esc_option" in *"unknown option --bad?[2J"*) ;; *) fail "the refused option is not named: $esc_option" ;; esac
 
 e2e_pass
