@@ -39,28 +39,19 @@ std::string TextOf(const ShortText<N>& text) {
 // not UTF-8), whose code point is put in `bad` (-1 for a broken sequence).
 bool ToCp437(std::string_view utf8, std::string& out, long& bad) {
     out.clear();
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
+    for (std::size_t i = 0; i < utf8.size();) {
         char32_t cp = 0;
-        int more = 0;
-        if (b < 0x80) cp = b;
-        else if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; more = 1; }
-        else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; more = 2; }
-        else if ((b & 0xF8) == 0xF0) { cp = b & 0x07; more = 3; }
-        else { bad = -1; return false; }
-        if (i + static_cast<std::size_t>(more) >= utf8.size() && more > 0) {
+        const std::size_t length = Utf8Character(utf8, i, cp);
+        if (length == 0) {
             bad = -1;
             return false;
         }
-        for (int k = 1; k <= more; ++k) {
-            const auto c = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-            if ((c & 0xC0) != 0x80) { bad = -1; return false; }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        i += static_cast<std::size_t>(more) + 1;
+        i += length;
         const int c = UnicodeToCp437(cp);
-        if (c < 0) { bad = static_cast<long>(cp); return false; }
+        if (c < 0) {
+            bad = static_cast<long>(cp);
+            return false;
+        }
         out += static_cast<char>(c);
     }
     return true;
