@@ -421,10 +421,9 @@ void LimitFileSize(rlim_t bytes) {
 }
 
 // The key read behind the recording one: room is made on the disk while the box shows.
-std::uint8_t (*readBehindRoom)() = nullptr;
-std::uint8_t MakeRoomAtTheWriteError() {
+// Room is made on the disk once the error box asks what to do.
+void MakeRoomAtTheWriteError(const bt::Snapshot&) {
     if (HeadlessConsole::Active->Row(17).find("Disk Write Error") != std::string::npos) LimitFileSize(RLIM_INFINITY);
-    return readBehindRoom();
 }
 
 }  // namespace
@@ -458,8 +457,7 @@ TEST(PrintRuns, AFullDiskShowsTheWriteErrorAtTheBlockAndRetryFinishesTheFile) {
         }
         ReportRun run(NumberedParts(700));
         RecordScreensAtReads();
-        readBehindRoom = Platform.ReadKeyByte;
-        Platform.ReadKeyByte = MakeRoomAtTheWriteError;
+        run.console.atKeyWait = MakeRoomAtTheWriteError;
         const bool retry = std::string(c.answer) == "r";
         if (retry && std::string(c.file) == "TOTALS.LST")
             TypeForWait(run.console, {c.answer, F4, Enter});
