@@ -9,15 +9,14 @@
 #include "screen/text.h"
 #include "screen/windows.h"
 #include "support/database_fixture.h"
+#include "support/disk_limit.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <set>
-#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -322,12 +321,11 @@ TEST(CleanUpDatabase, EachOperationFailingOnceRetryAndAbort) {
 TEST(CleanUpDatabase, AFullDiskWhileCopyingLosesNoPart) {
     HeadlessConsole console;
     TempDir dir;
-    std::signal(SIGXFSZ, SIG_IGN);
+    DiskLimit disk;
     const std::vector<PartRecord> parts = TenParts();
     WriteDatabase(dir.File("PARTFILE.DB"), parts);
     OpenAndLoad(console);
-    struct rlimit limit{115 * 3 + 20, RLIM_INFINITY};
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    disk.Set(115 * 3 + 20);
     RecordScreensAtKeyReads(console);
     EXPECT_EQ(CleanUp(console, {"r", "a"}).code, 0);
     ScreenShowing("Disk Write Error");

@@ -10,13 +10,12 @@
 #include "screen/text.h"
 #include "screen/windows.h"
 #include "support/database_fixture.h"
+#include "support/disk_limit.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -282,18 +281,16 @@ TEST(SavePart, AFailedReadWhenFindingThePartAgainIsFatalButTheSaveStands) {
 TEST(SavePart, AFullDiskLosesNoPart) {
     HeadlessConsole console;
     TempDir dir;
-    std::signal(SIGXFSZ, SIG_IGN);
+    DiskLimit disk;
     WriteDatabase(dir.File("PARTFILE.DB"), ThreeParts());
     const std::string before = FileBytes(dir.File("PARTFILE.DB"));
     OpenAndLoad(console);
-    struct rlimit limit{115 * 3 + 50, RLIM_INFINITY};
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    disk.Set(115 * 3 + 50);
     RecordScreensAtKeyReads(console);
     console.Type({"r"});
     BeforeNextKeyRead([] {
         // Room is made while the box waits; Retry then saves.
-        struct rlimit more{RLIM_INFINITY, RLIM_INFINITY};
-        setrlimit(RLIMIT_FSIZE, &more);
+        SetFileSizeLimit(RLIM_INFINITY);
     });
     CurrentPart = MakePart("NEW");
     EXPECT_EQ(FileBytes(dir.File("PARTFILE.DB")), before);
@@ -305,7 +302,7 @@ TEST(SavePart, AFullDiskLosesNoPart) {
     EXPECT_EQ(FileBytes(dir.File("PARTFILE.DB")), Bytes(expected));
 
     // Aborted on a full disk: the file as it was, with no partial record.
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    disk.Set(115 * 3 + 50);
     const std::string four = FileBytes(dir.File("PARTFILE.DB"));
     console.Type({"a"});
     CurrentPart = MakePart("NEWER");

@@ -5,15 +5,14 @@
 #include "platform/dos_paths.h"
 #include "screen/text.h"
 #include "support/database_fixture.h"
+#include "support/disk_limit.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -357,15 +356,14 @@ TEST(DosFaults, AnInjectedFaultFailsTheOperationAndDoesNothing) {
 TEST(DosFiles, AFullDiskLeavesNoPartialRecord) {
     HeadlessConsole console;
     TempDir dir;
-    std::signal(SIGXFSZ, SIG_IGN);
+    DiskLimit disk;
     RecordFile f;
     DosAssign(f, "F.DB");
     DosRewrite(f, 4);
     DosWrite(f, "aaaa");
     DosWrite(f, "bbbb");
     ASSERT_EQ(DosIoResult(), 0);
-    struct rlimit limit{10, RLIM_INFINITY};
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    disk.Set(10);
     DosWrite(f, "cccc");
     EXPECT_EQ(DosIoResult(), 101);
     DosSeek(f, 0);
@@ -414,7 +412,7 @@ TEST(DosRecordFile, ReadsAgreeWithTheFileAfterEveryWrite) {
     for (const bool whole : {false, true}) {
     HeadlessConsole console;
     TempDir dir;
-    std::signal(SIGXFSZ, SIG_IGN);
+    DiskLimit disk;
     WriteFileBytes(dir.File("F.DB"), "aaaabbbbcccc");
     RecordFile f;
     DosAssign(f, "F.DB");
@@ -439,13 +437,11 @@ TEST(DosRecordFile, ReadsAgreeWithTheFileAfterEveryWrite) {
         {"in place on a full disk", 0, "AAAA", 24, 0},
     };
     for (const Step& s : steps) {
-        struct rlimit limit{s.sizeLimit, RLIM_INFINITY};
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        disk.Set(s.sizeLimit);
         DosSeek(f, s.at);
         DosWrite(f, s.record);
         EXPECT_EQ(DosIoResult(), s.code) << s.what;
-        limit.rlim_cur = RLIM_INFINITY;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        disk.Lift();
         EXPECT_EQ(ReadAll(f), FileBytes(dir.File("F.DB"))) << s.what << (whole ? ", whole" : "");
         EXPECT_EQ(ReadAllBackwards(f), FileBytes(dir.File("F.DB"))) << s.what << (whole ? ", whole" : "");
         EXPECT_EQ(DosFileSize(f) * 4, static_cast<std::int64_t>(FileBytes(dir.File("F.DB")).size())) << s.what;
@@ -501,7 +497,7 @@ TEST(DosRecordFile, AFileBeyondTheCopyLimitIsReadFromTheDisk) {
 TEST(DosTextFile, OutputInBlocksAndAFullDiskLosesNoLine) {
     HeadlessConsole console;
     TempDir dir;
-    std::signal(SIGXFSZ, SIG_IGN);
+    DiskLimit disk;
     enum class Fails { Never, AtALine, AtTheClose };
     struct Case {
         const char* what;
@@ -525,8 +521,7 @@ TEST(DosTextFile, OutputInBlocksAndAFullDiskLosesNoLine) {
         DosAssign(t, "MASTER.LST");
         DosRewrite(t);
         ASSERT_EQ(DosIoResult(), 0);
-        struct rlimit limit{c.sizeLimit, RLIM_INFINITY};
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        disk.Set(c.sizeLimit);
         Fails failed = Fails::Never;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             DosWriteLine(t, lines[i]);
@@ -535,8 +530,7 @@ TEST(DosTextFile, OutputInBlocksAndAFullDiskLosesNoLine) {
             const std::string partly = FileBytes(dir.File("MASTER.LST"));
             EXPECT_TRUE(partly.empty() || partly.ends_with("\r\n")) << c.what << ": whole lines only";
             EXPECT_TRUE(expected.starts_with(partly)) << c.what;
-            limit.rlim_cur = RLIM_INFINITY;
-            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+            disk.Lift();
             DosWriteLine(t, lines[i]);   // Retry
             ASSERT_EQ(DosIoResult(), 0) << c.what;
         }
@@ -544,13 +538,11 @@ TEST(DosTextFile, OutputInBlocksAndAFullDiskLosesNoLine) {
         if (DosIoResult() != 0) {
             failed = Fails::AtTheClose;
             EXPECT_TRUE(DosIsOpen(t)) << c.what << ": Retry can close it";
-            limit.rlim_cur = RLIM_INFINITY;
-            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+            disk.Lift();
             DosClose(t);
             ASSERT_EQ(DosIoResult(), 0) << c.what;
         }
-        limit.rlim_cur = RLIM_INFINITY;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        disk.Lift();
         EXPECT_EQ(failed, c.fails) << c.what;
         EXPECT_TRUE(FileBytes(dir.File("MASTER.LST")) == expected) << c.what;
 
@@ -571,19 +563,16 @@ TEST(DosTextFile, OutputInBlocksAndAFullDiskLosesNoLine) {
 TEST(DosTextFile, AReopenTheDiskCannotTakeKeepsTheGatheredLines) {
     HeadlessConsole console;
     TempDir dir;
-    std::signal(SIGXFSZ, SIG_IGN);
+    DiskLimit disk(100);
     TextFile t;
     DosAssign(t, "MASTER.LST");
     DosRewrite(t);
-    struct rlimit limit{100, RLIM_INFINITY};
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     for (int i = 0; i < 20; ++i) DosWriteLine(t, "line " + std::to_string(i));
     EXPECT_EQ(DosIoResult(), 0);
     DosResetText(t);
     EXPECT_EQ(DosIoResult(), 101);
     EXPECT_TRUE(DosIsOpen(t) && t.forOutput) << "still open for output";
-    limit.rlim_cur = RLIM_INFINITY;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    disk.Lift();
     DosResetText(t);   // Retry
     ASSERT_EQ(DosIoResult(), 0);
     std::string line;
@@ -598,12 +587,10 @@ TEST(DosTextFile, AReopenTheDiskCannotTakeKeepsTheGatheredLines) {
 TEST(DosTextFile, AnAbandonedFileKeepsTheWholeLinesWritten) {
     HeadlessConsole console;
     TempDir dir;
-    std::signal(SIGXFSZ, SIG_IGN);
+    DiskLimit disk(100);
     TextFile t;
     DosAssign(t, "MASTER.LST");
     DosRewrite(t);
-    struct rlimit limit{100, RLIM_INFINITY};
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     for (int i = 0; i < 20; ++i) DosWriteLine(t, "0123456789");   // 240 bytes, gathered
     EXPECT_EQ(DosIoResult(), 0);
     DosClose(t);
@@ -611,8 +598,7 @@ TEST(DosTextFile, AnAbandonedFileKeepsTheWholeLinesWritten) {
     DosAbandon(t);
     EXPECT_FALSE(DosIsOpen(t));
     EXPECT_FALSE(DosErrorPending());
-    limit.rlim_cur = RLIM_INFINITY;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    disk.Lift();
     std::string eight;
     for (int i = 0; i < 8; ++i) eight += "0123456789\r\n";
     EXPECT_EQ(FileBytes(dir.File("MASTER.LST")), eight);

@@ -3,6 +3,7 @@
 
 #include "platform/print_helper.h"
 #include "platform/printer.h"
+#include "support/disk_limit.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
 
@@ -17,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -99,21 +99,13 @@ TEST(Printer, AFailedWriteIsNotSentAgainWithTheRetry) {
     TempDir dir;
     const std::string out = dir.File("printer.prn");
     SetPrinterDestinationForTest(out);
-    struct sigaction ignore {};
-    struct sigaction before {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &before);   // a write past the limit fails with EFBIG
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit room = limit;
+    DiskLimit disk;
     PrnOpen();
     PrnWrite("line 1\r\n");
-    limit.rlim_cur = 8;
-    setrlimit(RLIMIT_FSIZE, &limit);
+    disk.Set(8);
     PrnWrite("line 2\r\n");
     const int failed = PrnIoResult();
-    setrlimit(RLIMIT_FSIZE, &room);
-    sigaction(SIGXFSZ, &before, nullptr);
+    disk.Lift();
     EXPECT_EQ(failed, 160);
     EXPECT_EQ(PrinterStatus(0), 0);
     PrnWrite("line 2\r\n");   // Retry

@@ -9,6 +9,7 @@
 #include "reports/print_run.h"
 #include "screen/windows.h"
 #include "report_fixture.h"
+#include "support/disk_limit.h"
 #include "support/golden.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
@@ -16,12 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
-#include <sys/resource.h>
 
 namespace {
 
@@ -415,15 +414,11 @@ TEST(PrintList, RecordsFromElsewherePrintAsTheyStand) {
 
 namespace {
 
-void LimitFileSize(rlim_t bytes) {
-    struct rlimit limit{bytes, RLIM_INFINITY};
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-}
 
 // The key read behind the recording one: room is made on the disk while the box shows.
 // Room is made on the disk once the error box asks what to do.
 void MakeRoomAtTheWriteError(const bt::Snapshot&) {
-    if (HeadlessConsole::Active->Row(17).find("Disk Write Error") != std::string::npos) LimitFileSize(RLIM_INFINITY);
+    if (HeadlessConsole::Active->Row(17).find("Disk Write Error") != std::string::npos) SetFileSizeLimit(RLIM_INFINITY);
 }
 
 }  // namespace
@@ -433,7 +428,7 @@ void MakeRoomAtTheWriteError(const bt::Snapshot&) {
 // Retry, with room made, finishes the file as it should be and prints it, Abort ends the
 // run with nothing printed and only whole lines in the file.
 TEST(PrintRuns, AFullDiskShowsTheWriteErrorAtTheBlockAndRetryFinishesTheFile) {
-    std::signal(SIGXFSZ, SIG_IGN);
+    DiskLimit disk;
     struct Case {
         const char* file;
         const char* answer;
@@ -465,9 +460,9 @@ TEST(PrintRuns, AFullDiskShowsTheWriteErrorAtTheBlockAndRetryFinishesTheFile) {
             TypeForWait(run.console, {c.answer, Enter});
         else
             TypeForWait(run.console, {c.answer});
-        LimitFileSize(300);
+        disk.Set(300);
         Run(c.file);
-        LimitFileSize(RLIM_INFINITY);
+        disk.Lift();
         const std::string what = std::string(c.file) + " answered " + c.answer;
         EXPECT_EQ(ReadsShowing("Disk Write Error", 17), 1) << what;
         EXPECT_TRUE(run.console.ScriptDone()) << what;
