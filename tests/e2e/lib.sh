@@ -143,6 +143,16 @@ expect_eq() { [ "$1" = "$2" ] || fail "${3:-value}: expected '$2', got '$1'"; }
 expect_screen() { e2e_screen | grep -qF -- "$1" || fail "screen does not show: $1"; }
 expect_no_screen() { ! e2e_screen | grep -qF -- "$1" || fail "screen still shows: $1"; }
 
+# From a finished print window over the report menu: Enter, F10 leaves the menu, F10 the
+# EDIT screen; the program must then end with exit code 0.
+e2e_quit_from_reports() {
+    e2e_keys Enter
+    e2e_wait "Create Reports"
+    e2e_keys F10
+    e2e_wait " Edit "
+    e2e_keys F10
+    expect_eq "$(e2e_exit_code)" 0 "exit code"
+}
 e2e_pass() { echo "1 passed, 0 failed: $E2E_NAME"; exit 0; }
 
 # A pane flag of tmux (alternate_on, cursor_flag, wrap_flag, ...) for the e2e pane.

@@ -41,12 +41,7 @@ elapsed=$((($(date +%s%N) - begin) / 1000000))
 [ "$elapsed" -lt 1000 ] || fail "A took $elapsed ms"
 e2e_wait "Press any key to continue" 2
 [ -z "$(pgrep -P "$(e2e_pid)")" ] || fail "the printer command still runs after the abort"
-e2e_keys Enter
-e2e_wait "Create Reports"
-e2e_keys F10
-e2e_wait " Edit "
-e2e_keys F10
-expect_eq "$(e2e_exit_code)" 0 "exit code"
+e2e_quit_from_reports
 left $tag && fail "the printer command outlived the program"
 
 # ---- 2. The program killed while it waits ---------------------------------------------

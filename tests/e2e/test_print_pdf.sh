@@ -27,12 +27,7 @@ $CHECK pdf "$WORK/MASTER.LST" "$WORK/report.pdf" a4 || fail "report.pdf is not M
 pdfinfo "$WORK/report.pdf" | grep -q '^Title: *MASTER.LST$' || fail "the PDF is not titled MASTER.LST"
 pdffonts "$WORK/report.pdf" | grep -q 'DejaVuSansMono *TrueType.* yes yes yes' ||
     fail "the font is not embedded with its text: $(pdffonts "$WORK/report.pdf")"
-e2e_keys Enter
-e2e_wait "Create Reports"
-e2e_keys F10
-e2e_wait " Edit "
-e2e_keys F10
-expect_eq "$(e2e_exit_code)" 0 "exit code"
+e2e_quit_from_reports
 
 # ---- 2. --pdf and --text on print files kept on disk ---------------------------------
 cd "$WORK"

@@ -24,14 +24,6 @@ print_master() {
     PRINT_START=$(date +%s%N)
     e2e_keys Enter
 }
-leave() {
-    e2e_keys Enter
-    e2e_wait "Create Reports"
-    e2e_keys F10
-    e2e_wait " Edit "
-    e2e_keys F10
-    expect_eq "$(e2e_exit_code)" 0 "exit code"
-}
 
 # ---- 1. The report as a PDF job on the default destination ---------------------------
 print_master "CUPS_SERVER=$CUPS_ADDRESS"
@@ -40,7 +32,7 @@ expect_no_screen "Printer"
 [ "$(head -c 5 "$OUT" 2>/dev/null)" = "%PDF-" ] || fail "the queue got no PDF"
 $CHECK pdf "$WORK/MASTER.LST" "$OUT" a4 || fail "the job is not MASTER.LST"
 expect_eq "$(cat "$WORK/cups/out/title")" "MASTER.LST" "the job's title"
-leave
+e2e_quit_from_reports
 
 # ---- 2. A server that accepts and never answers ----------------------------------------
 silent="$(cups_free_port)"
@@ -58,7 +50,7 @@ elapsed=$((($(date +%s%N) - PRINT_START) / 1000000))
 e2e_keys a
 e2e_wait "Press any key to continue"
 [ -z "$(pgrep -P "$(e2e_pid)")" ] || fail "a printer command is left running"
-leave
+e2e_quit_from_reports
 
 # ---- 3. A queue that refuses the job; Retry once it accepts ----------------------------
 rm -f "$OUT"
@@ -72,7 +64,7 @@ e2e_keys r
 e2e_wait "Press any key to continue" 20
 expect_no_screen "Check Printer"
 $CHECK pdf "$WORK/MASTER.LST" "$OUT" a4 || fail "Retry did not print MASTER.LST"
-leave
+e2e_quit_from_reports
 
 # ---- 4. A while the job waits at a stopped queue: the job is cancelled ----------------
 cupsdisable -h "$CUPS_ADDRESS" keep
@@ -89,5 +81,5 @@ e2e_keys a
 e2e_wait "Press any key to continue" 5
 [ -z "$(lpstat -h "$CUPS_ADDRESS" -o keep)" ] || fail "the job was not cancelled: $(lpstat -h "$CUPS_ADDRESS" -o keep)"
 [ -z "$(pgrep -P "$(e2e_pid)")" ] || fail "the helper still runs after the abort"
-leave
+e2e_quit_from_reports
 exit 0
