@@ -14,9 +14,9 @@
 //           background, which any attribute of that background gives it).
 // The cursor is left out (the list screens hide it).
 
-#include "platform/cell_style.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
+#include "platform/terminal/cell_style.h"
+#include "platform/console/console.h"
+#include "platform/console/cp437.h"
 
 #include <cstdint>
 

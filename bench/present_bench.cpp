@@ -9,8 +9,8 @@
 
 #include "picture_cost.h"
 
-#include "platform/console.h"
-#include "platform/screen_painter.h"
+#include "platform/console/console.h"
+#include "platform/terminal/screen_painter.h"
 #include "screen/windows.h"
 
 #include <benchmark/benchmark.h>

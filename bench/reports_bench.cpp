@@ -12,7 +12,7 @@
 #include "database/part_index.h"
 #include "database/part_record.h"
 #include "platform/platform.h"
-#include "platform/printer.h"
+#include "platform/print/printer.h"
 #include "reports/print_layout.h"
 #include "reports/print_run.h"
 #include "shell/startup.h"

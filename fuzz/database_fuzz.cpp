@@ -15,7 +15,7 @@
 
 #include "fuzz_platform.h"
 #include "database/part_record.h"
-#include "platform/printer.h"
+#include "platform/print/printer.h"
 #include "shell/startup.h"
 
 #include <algorithm>

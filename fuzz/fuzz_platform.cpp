@@ -3,10 +3,10 @@
 #include "fuzz_terminal.h"
 
 #include "database/part_index.h"
-#include "platform/console.h"
-#include "platform/screen_painter.h"
+#include "platform/console/console.h"
+#include "platform/terminal/screen_painter.h"
 #include "screen/windows.h"
-#include "platform/program_end.h"
+#include "platform/host/program_end.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -12,7 +12,7 @@
 // waits agrees with the index (EditScreenIsWaiting); and whatever else a target asks for
 // at those moments.
 
-#include "platform/cell_style.h"
+#include "platform/terminal/cell_style.h"
 #include "platform/platform.h"
 
 #include <cstddef>

@@ -6,8 +6,8 @@
 // anything but its glyph: not as a control byte, and not as the start of an escape
 // sequence either, however well formed.
 
-#include "platform/cell_style.h"
-#include "platform/console.h"
+#include "platform/terminal/cell_style.h"
+#include "platform/console/console.h"
 
 #include <array>
 #include <cstdint>

@@ -13,7 +13,7 @@
 #include "database/part_index.h"
 #include "database/part_record.h"
 #include "fuzz_platform.h"
-#include "platform/printer.h"
+#include "platform/print/printer.h"
 #include "shell/startup.h"
 
 #include <array>

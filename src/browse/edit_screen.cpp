@@ -10,7 +10,7 @@
 #include "help/help_pages.h"
 #include "help/information.h"
 #include "list/list_view.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "reports/report_menu.h"
 #include "screen/key_bar.h"
 #include "screen/keys.h"

@@ -6,7 +6,7 @@
 #include "database/part_index.h"
 #include "database/part_record.h"
 #include "help/help_pages.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "reports/sub_list.h"
 #include "screen/error_boxes.h"
 #include "screen/field_editor.h"

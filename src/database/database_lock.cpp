@@ -1,8 +1,8 @@
 #include "database/database_lock.h"
 
 #include "database/open_database.h"
-#include "platform/dos.h"
-#include "platform/dos_lock.h"
+#include "platform/files/dos.h"
+#include "platform/files/file_lock.h"
 
 namespace {
 

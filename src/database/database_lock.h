@@ -4,7 +4,7 @@
 // The lock is taken before the terminal is set up, so that a refused start leaves the
 // user's screen alone: a second run on a database that another run holds (reached by any
 // name) gets one line on standard error naming the file and, where it is known, the other
-// process, and ends with ExitBusy. See platform/dos_lock.h for how it is held.
+// process, and ends with ExitBusy. See platform/files/file_lock.h for how it is held.
 
 #include <string>
 

@@ -3,10 +3,10 @@
 #include "database/csv.h"
 #include "database/open_database.h"
 #include "database/part_columns.h"
-#include "platform/account.h"
-#include "platform/dos.h"
-#include "platform/side_files.h"
-#include "platform/wall_time.h"
+#include "platform/host/account.h"
+#include "platform/files/dos.h"
+#include "platform/files/side_files.h"
+#include "platform/host/wall_time.h"
 #include "screen/error_boxes.h"
 
 const char* const JournalHeader = "time,user,action,part,field,old,new\r\n";

@@ -3,7 +3,7 @@
 #include "database/csv.h"
 #include "database/journal.h"
 #include "database/part_columns.h"
-#include "platform/cp437.h"
+#include "platform/console/cp437.h"
 #include "screen/text.h"
 
 #include <algorithm>

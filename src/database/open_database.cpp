@@ -2,9 +2,9 @@
 
 #include "database/database_lock.h"
 #include "database/part_record.h"
-#include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/program_end.h"
+#include "platform/console/console.h"
+#include "platform/files/dos.h"
+#include "platform/host/program_end.h"
 #include "screen/error_boxes.h"
 #include "screen/text.h"
 #include "screen/windows.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Opening the database at start-up, and the figures settled then.
 
-#include "platform/dos.h"
+#include "platform/files/dos.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "database/part_columns.h"
 
-#include "platform/cp437.h"
+#include "platform/console/cp437.h"
 #include "screen/text.h"
 
 #include <charconv>

@@ -2,8 +2,8 @@
 
 #include "database/open_database.h"
 #include "database/part_record.h"
-#include "platform/console.h"
-#include "platform/program_end.h"
+#include "platform/console/console.h"
+#include "platform/host/program_end.h"
 #include "screen/error_boxes.h"
 #include "screen/windows.h"
 

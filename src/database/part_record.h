@@ -3,7 +3,7 @@
 // and the six-byte floating-point money format.
 
 #include "database/short_text.h"
-#include "platform/dos.h"
+#include "platform/files/dos.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "editor/form_layout.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/key_bar.h"
 #include "screen/text.h"
 #include "screen/windows.h"

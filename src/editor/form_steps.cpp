@@ -8,7 +8,7 @@
 #include "editor/form_layout.h"
 #include "editor/number_entry.h"
 #include "help/help_pages.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/error_boxes.h"
 #include "screen/field_editor.h"
 #include "screen/keys.h"

@@ -1,7 +1,7 @@
 #include "editor/number_entry.h"
 
 #include "editor/form_layout.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/error_boxes.h"
 #include "screen/field_editor.h"
 #include "screen/text.h"

@@ -1,6 +1,6 @@
 #include "help/help_pages.h"
 #include "help/page_parts.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/keys.h"
 #include "screen/text.h"
 #include "screen/windows.h"

@@ -2,9 +2,9 @@
 
 #include "database/open_database.h"
 #include "database/part_index.h"
-#include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/self_size.h"
+#include "platform/console/console.h"
+#include "platform/files/dos.h"
+#include "platform/host/self_size.h"
 #include "screen/keys.h"
 #include "screen/text.h"
 #include "screen/windows.h"

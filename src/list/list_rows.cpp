@@ -3,9 +3,9 @@
 
 #include "list/list_view.h"
 
-#include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/program_end.h"
+#include "platform/console/console.h"
+#include "platform/files/dos.h"
+#include "platform/host/program_end.h"
 #include "screen/key_bar.h"
 #include "screen/text.h"
 #include "screen/windows.h"

@@ -3,7 +3,7 @@
 
 #include "list/list_view.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/text.h"
 #include "screen/windows.h"
 

@@ -4,7 +4,7 @@
 // Everything the program needs from the outside world that a test must be able to
 // replace goes through this one record of procedures: the picture on the terminal,
 // the keyboard, the clock, the speaker, the date and faults in file operations.
-// main() fills it with the real terminal (platform/terminal.h); tests fill it with
+// main() fills it with the real terminal (platform/terminal/terminal.h); tests fill it with
 // the headless console (tests/support/headless.h).
 
 #include <cstdint>
@@ -24,7 +24,7 @@ enum class FileOp : std::uint8_t {
 
 struct PlatformProcs {
     // Make the terminal show the cell memory, cursor position and shape of the console
-    // (platform/console.h). Called before every wait and, during long work, now and then.
+    // (platform/console/console.h). Called before every wait and, during long work, now and then.
     void (*Present)();
     // True when a key byte is waiting; never blocks.
     bool (*KeyPressed)();

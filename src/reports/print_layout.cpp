@@ -1,7 +1,7 @@
 #include "reports/print_layout.h"
 
 #include "database/short_text.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/error_boxes.h"
 #include "screen/text.h"
 

@@ -7,7 +7,7 @@
 // at normal width, the column heading, the rule and the part lines condensed.
 
 #include "database/part_record.h"
-#include "platform/dos.h"
+#include "platform/files/dos.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 // line to the printer.
 
 #include "database/part_index.h"
-#include "platform/dos.h"
+#include "platform/files/dos.h"
 
 #include <cstdint>
 #include <string>

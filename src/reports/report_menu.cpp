@@ -2,7 +2,7 @@
 
 #include "database/part_index.h"
 #include "help/help_pages.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "reports/print_run.h"
 #include "reports/sub_list.h"
 #include "screen/field_editor.h"

@@ -1,7 +1,7 @@
 #include "screen/error_boxes.h"
 
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/console/console.h"
+#include "platform/files/dos.h"
 #include "screen/keys.h"
 #include "screen/text.h"
 #include "screen/windows.h"

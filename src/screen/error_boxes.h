@@ -1,7 +1,7 @@
 #pragma once
 // The two modal boxes through which every problem is reported.
 
-#include "platform/program_end.h"
+#include "platform/host/program_end.h"
 
 #include <cstdint>
 #include <string_view>

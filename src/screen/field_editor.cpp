@@ -1,6 +1,6 @@
 #include "screen/field_editor.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/windows.h"
 
 namespace {

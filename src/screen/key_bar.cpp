@@ -1,6 +1,6 @@
 #include "screen/key_bar.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/windows.h"
 
 void DrawKeyBar(std::initializer_list<KeyBarEntry> entries, bool clearRow) {

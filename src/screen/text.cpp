@@ -1,7 +1,7 @@
 #include "screen/text.h"
 
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/console/console.h"
+#include "platform/files/dos.h"
 #include "platform/platform.h"
 
 #include <algorithm>

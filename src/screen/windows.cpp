@@ -1,8 +1,8 @@
 #include "screen/windows.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/keys.h"
-#include "platform/program_end.h"
+#include "platform/host/program_end.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "shell/data_commands.h"
 
-#include "platform/cp437.h"
+#include "platform/console/cp437.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 
 #include "database/open_database.h"
 #include "database/part_index.h"
-#include "platform/dos.h"
+#include "platform/files/dos.h"
 #include "screen/windows.h"
 
 void ExitHandler() {

@@ -2,8 +2,8 @@
 
 #include "database/export_parts.h"
 #include "database/open_database.h"
-#include "platform/dos.h"
-#include "platform/side_files.h"
+#include "platform/files/dos.h"
+#include "platform/files/side_files.h"
 #include "shell/data_commands.h"
 
 #include <cstdio>

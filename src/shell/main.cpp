@@ -1,8 +1,8 @@
 // brantok: stock keeping on the 80 x 25 text screen.
 
 #include "database/database_lock.h"
-#include "platform/cp437.h"
-#include "platform/terminal.h"
+#include "platform/console/cp437.h"
+#include "platform/terminal/terminal.h"
 #include "shell/command_line.h"
 #include "shell/data_commands.h"
 #include "shell/print_options.h"

@@ -1,7 +1,7 @@
 #include "shell/print_options.h"
 
-#include "platform/cp437.h"
-#include "platform/print_helper.h"
+#include "platform/console/cp437.h"
+#include "platform/print/print_helper.h"
 
 #include <cerrno>
 #include <cstdint>

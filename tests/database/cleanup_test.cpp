@@ -5,7 +5,7 @@
 #include "database/open_database.h"
 #include "database/part_index.h"
 #include "database/part_record.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/text.h"
 #include "screen/windows.h"
 #include "support/database_fixture.h"

@@ -5,7 +5,7 @@
 #include "database/cleanup.h"
 #include "database/database_lock.h"
 #include "database/open_database.h"
-#include "platform/dos_lock.h"
+#include "platform/files/file_lock.h"
 #include "support/database_fixture.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"

@@ -6,7 +6,7 @@
 #include "database/save_part.h"
 #include "database/part_index.h"
 #include "screen/windows.h"
-#include "platform/program_end.h"
+#include "platform/host/program_end.h"
 #include "shell/startup.h"
 #include "support/database_fixture.h"
 #include "support/headless.h"

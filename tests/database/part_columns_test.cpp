@@ -2,7 +2,7 @@
 // back its six bytes, code page 437 in UTF-8 both ways, and what the import refuses.
 
 #include "database/part_columns.h"
-#include "platform/cp437.h"
+#include "platform/console/cp437.h"
 #include "support/database_fixture.h"
 
 #include <gtest/gtest.h>

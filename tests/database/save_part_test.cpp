@@ -6,7 +6,7 @@
 #include "database/part_index.h"
 #include "database/part_record.h"
 #include "database/save_part.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/text.h"
 #include "screen/windows.h"
 #include "support/database_fixture.h"

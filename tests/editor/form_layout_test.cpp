@@ -5,7 +5,7 @@
 #include "database/part_record.h"
 #include "editor/edit_form.h"
 #include "form_checks.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/windows.h"
 #include "support/golden.h"
 #include "support/headless.h"

@@ -1,6 +1,6 @@
 #include "help_fixture.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/platform.h"
 #include "screen/windows.h"
 

@@ -2,7 +2,7 @@
 // What the help tests share: a calling screen with its own key bars, and a picture of
 // the screen taken at the moment a page waits for its key.
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "support/headless.h"
 
 #include <cstdint>

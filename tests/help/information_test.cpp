@@ -6,7 +6,7 @@
 #include "database/open_database.h"
 #include "database/part_index.h"
 #include "help_fixture.h"
-#include "platform/self_size.h"
+#include "platform/host/self_size.h"
 #include "screen/windows.h"
 #include "support/database_fixture.h"
 #include "support/golden.h"

@@ -2,7 +2,7 @@
 
 #include "list/list_view.h"
 #include "database/part_record.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/windows.h"
 #include "support/headless.h"
 

@@ -2,7 +2,7 @@
 // alone: no database is needed.
 
 #include "list/list_view.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/platform.h"
 #include "screen/windows.h"
 #include "support/headless.h"

@@ -1,7 +1,7 @@
 // The account name of the journal: asked of the system's name service (getent), the
 // password file where that cannot answer, the id's number where neither knows it.
 
-#include "platform/account.h"
+#include "platform/host/account.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

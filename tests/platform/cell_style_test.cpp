@@ -1,6 +1,6 @@
-#include "platform/cell_style.h"
+#include "platform/terminal/cell_style.h"
 
-#include "platform/cp437.h"
+#include "platform/console/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // What the terminal database says of real terminal types, and the way of sending colour
 // chosen from it and from the user's settings; the bytes of each way.
 
-#include "platform/cell_style.h"
-#include "platform/colour_choice.h"
-#include "platform/term_caps.h"
+#include "platform/terminal/cell_style.h"
+#include "platform/terminal/colour_choice.h"
+#include "platform/terminal/term_caps.h"
 
 #include <gtest/gtest.h>
 

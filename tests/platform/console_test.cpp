@@ -1,7 +1,7 @@
 // The console's pictures: sent when the program waits, and during work without waits
 // once a frame has passed, never for work shorter than that.
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "support/headless.h"
 
 #include <gtest/gtest.h>

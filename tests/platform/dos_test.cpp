@@ -1,8 +1,8 @@
 // The DOS file services on the host: record and text files, names resolved without
 // regard to case, drives, the pending error and injected faults.
 
-#include "platform/dos.h"
-#include "platform/dos_paths.h"
+#include "platform/files/dos.h"
+#include "platform/files/dos_paths.h"
 #include "screen/text.h"
 #include "support/database_fixture.h"
 #include "support/disk_limit.h"

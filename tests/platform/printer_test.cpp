@@ -1,8 +1,8 @@
 // The printer device: status decoding, the destinations of BRANTOK_PRINTER, the spooler
 // found when it is unset, and commands that fail or stop reading.
 
-#include "platform/print_helper.h"
-#include "platform/printer.h"
+#include "platform/print/print_helper.h"
+#include "platform/print/printer.h"
 #include "support/disk_limit.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"

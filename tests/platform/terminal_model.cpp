@@ -1,7 +1,7 @@
 #include "terminal_model.h"
 
-#include "platform/cell_style.h"
-#include "platform/cp437.h"
+#include "platform/terminal/cell_style.h"
+#include "platform/console/cp437.h"
 
 #include <cstdlib>
 

@@ -3,9 +3,9 @@
 // terminal from the master side (reads what is painted, types keys, resizes, sends
 // signals) and checks the modes and the bytes the terminal is left with.
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/platform.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 #include <gtest/gtest.h>
 

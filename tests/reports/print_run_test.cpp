@@ -3,8 +3,8 @@
 
 #include "database/open_database.h"
 #include "database/part_index.h"
-#include "platform/console.h"
-#include "platform/printer.h"
+#include "platform/console/console.h"
+#include "platform/print/printer.h"
 #include "reports/print_layout.h"
 #include "reports/print_run.h"
 #include "screen/windows.h"

@@ -2,8 +2,8 @@
 // keys, and the report each entry starts.
 
 #include "database/part_index.h"
-#include "platform/console.h"
-#include "platform/printer.h"
+#include "platform/console/console.h"
+#include "platform/print/printer.h"
 #include "report_fixture.h"
 #include "reports/report_menu.h"
 #include "screen/windows.h"

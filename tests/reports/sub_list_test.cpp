@@ -2,9 +2,9 @@
 // full-screen list with its bar and label, its keys, and what it hands back.
 
 #include "support/parts_fixture.h"
-#include "platform/printer.h"
+#include "platform/print/printer.h"
 #include "reports/sub_list.h"
-#include "platform/program_end.h"
+#include "platform/host/program_end.h"
 #include "support/golden.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The two error boxes: their placement, colours and texts, the keys they take, and the
 // screen and console state they leave behind.
 
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/console/console.h"
+#include "platform/files/dos.h"
 #include "screen/windows.h"
 #include "screen/error_boxes.h"
 #include "support/database_fixture.h"

@@ -1,4 +1,4 @@
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/field_editor.h"
 #include "screen/windows.h"
 #include "support/headless.h"

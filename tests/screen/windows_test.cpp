@@ -1,6 +1,6 @@
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/windows.h"
-#include "platform/program_end.h"
+#include "platform/host/program_end.h"
 #include "support/headless.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 #include "database/open_database.h"
 #include "database/part_index.h"
 #include "database/short_text.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/program_end.h"
+#include "platform/console/console.h"
+#include "platform/console/cp437.h"
+#include "platform/host/program_end.h"
 #include "screen/text.h"
 #include "screen/windows.h"
 

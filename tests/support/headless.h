@@ -8,7 +8,7 @@
 // atKeyWait. Every Delay (a box held up for the length of a chime or buzz, no key read)
 // is kept the same way in holds. Fixtures read these; none wraps the platform's key reader.
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/platform.h"
 
 #include <cstddef>

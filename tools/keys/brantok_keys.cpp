@@ -3,8 +3,8 @@
 // unusual terminal sends, and for the end-to-end tests. q ends it, and so does F10
 // pressed twice in a row.
 
-#include "platform/console.h"
-#include "platform/terminal.h"
+#include "platform/console/console.h"
+#include "platform/terminal/terminal.h"
 
 #include <cstdio>
 #include <string>

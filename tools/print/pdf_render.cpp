@@ -1,6 +1,6 @@
 #include "pdf_render.h"
 
-#include "platform/cp437.h"
+#include "platform/console/cp437.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>

@@ -1,6 +1,6 @@
 #include "sheet_layout.h"
 
-#include "platform/cp437.h"
+#include "platform/console/cp437.h"
 
 #include <cstdint>
 

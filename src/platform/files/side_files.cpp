@@ -1,0 +1,213 @@
+#include "platform/files/side_files.h"
+
+#include "platform/files/dos_paths.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::string BesideFile(const std::string& hostPath, std::string_view extension) {
+    const std::size_t slash = hostPath.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t dot = hostPath.rfind('.');
+    if (dot == std::string::npos || dot < nameStart) dot = hostPath.size();
+    const bool lower = dot + 1 < hostPath.size() && hostPath[dot + 1] >= 'a' && hostPath[dot + 1] <= 'z';
+    std::string ext = "." + std::string(extension);
+    for (char& c : ext)
+        if (lower && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    std::string wanted = HostSibling(hostPath, ext);
+    std::string found = ResolveDosName(wanted).host;
+    // The file itself, its extension in another case, is not the file beside it.
+    if (found == hostPath) {
+        wanted = hostPath + ext;
+        found = ResolveDosName(wanted).host;
+    }
+    return found.empty() ? wanted : found;
+}
+
+namespace {
+
+bool EndsInLineBreak(int fd, off_t size) {
+    if (size == 0) return true;
+    char last = 0;
+    return pread(fd, &last, 1, size - 1) == 1 && last == '\n';
+}
+
+int WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// The directory entry of a new file reaches the disk too.
+void CommitParent(const std::string& hostPath) {
+    const int dir = open(HostParent(hostPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    fsync(dir);
+    close(dir);
+}
+
+}  // namespace
+
+namespace {
+
+int AppendErrno(const std::string& hostPath, std::string_view header, std::string_view bytes,
+                const std::string& modelHostPath) {
+    // Never through a symbolic link: one planted in a shared directory would have the
+    // lines appended to whatever file it names.
+    bool created = true;
+    int fd = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) {
+        created = false;
+        fd = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (fd < 0) return errno == ELOOP ? EACCES : errno;
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISREG(st.st_mode) ? errno : EACCES;
+        close(fd);
+        return error;
+    }
+    std::string out;
+    if (created) {
+        struct stat model{};
+        if (stat(modelHostPath.c_str(), &model) == 0) {
+            // Another owner can only be given by a privileged user; the mode is set after,
+            // as a change of owner may clear its set-id bits.
+            if (fchown(fd, model.st_uid, model.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), model.st_gid) != 0) {
+                // Neither could be given: the file stays the user's own.
+            }
+            fchmod(fd, model.st_mode & 07777);
+        } else {
+            const mode_t mask = umask(0);
+            umask(mask);
+            fchmod(fd, 0666 & ~mask);
+        }
+    }
+    // An empty file (one whose first write failed) gets the header too.
+    if (st.st_size == 0) {
+        out.append(header);
+    } else {
+        // O_APPEND writes at the end; read the last byte through a second descriptor.
+        const int reader = open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (reader >= 0) {
+            if (!EndsInLineBreak(reader, st.st_size)) out += "\r\n";
+            close(reader);
+        }
+    }
+    out.append(bytes);
+    int error = WriteAll(fd, out);
+    if (error == 0 && fsync(fd) != 0) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (created) CommitParent(hostPath);
+    return error;
+}
+
+}  // namespace
+
+int AppendCommitted(const std::string& hostPath, std::string_view header, std::string_view bytes,
+                    const std::string& modelHostPath) {
+    const int error = AppendErrno(hostPath, header, bytes, modelHostPath);
+    return error == 0 ? 0 : DosCodeForErrno(error, hostPath);
+}
+
+int ReadHostFile(const std::string& hostPath, std::string& contents) {
+    contents.clear();
+    const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    char block[65536];
+    for (;;) {
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            close(fd);
+            return error;
+        }
+        if (n == 0) break;
+        contents.append(block, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return 0;
+}
+
+namespace {
+
+int CopyInto(const std::string& from, const std::string& to) {
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    struct stat st{};
+    if (fstat(in, &st) != 0) {
+        const int error = errno;
+        close(in);
+        return error;
+    }
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int error = errno;
+        close(in);
+        return error;
+    }
+    int error = 0;
+    std::string block(1 << 20, '\0');
+    for (;;) {
+        const ssize_t n = read(in, block.data(), block.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = errno;
+            break;
+        }
+        if (n == 0) break;
+        error = WriteAll(out, block.substr(0, static_cast<std::size_t>(n)));
+        if (error != 0) break;
+    }
+    if (error == 0 && fchown(out, st.st_uid, st.st_gid) != 0) {
+        // Not root: the group where the user may give it, else the user's own.
+        if (fchown(out, static_cast<uid_t>(-1), st.st_gid) != 0) {
+        }
+    }
+    if (error == 0 && fchmod(out, st.st_mode & 07777) != 0) error = errno;
+    if (error == 0 && fsync(out) != 0) error = errno;
+    if (close(out) != 0 && error == 0) error = errno;
+    close(in);
+    return error;
+}
+
+int BackupErrno(const std::string& hostPath, const std::string& backupHostPath) {
+    const std::string fresh = backupHostPath + ".new";
+    if (unlink(fresh.c_str()) != 0 && errno != ENOENT) return errno;
+    if (link(hostPath.c_str(), fresh.c_str()) != 0) {
+        const int error = errno;
+        // File systems without hard links get a copy.
+        if (error != EPERM && error != EXDEV && error != EMLINK && error != ENOTSUP && error != EOPNOTSUPP &&
+            error != ENOSYS)
+            return error;
+        const int copied = CopyInto(hostPath, fresh);
+        if (copied != 0) {
+            unlink(fresh.c_str());
+            return copied;
+        }
+    }
+    if (rename(fresh.c_str(), backupHostPath.c_str()) != 0) {
+        const int error = errno;
+        unlink(fresh.c_str());
+        return error;
+    }
+    CommitParent(backupHostPath);
+    return 0;
+}
+
+}  // namespace
+
+void KeepBackup(const std::string& hostPath, const std::string& backupHostPath) {
+    if (const int error = BackupErrno(hostPath, backupHostPath); error != 0)
+        SetDosError(DosCodeForErrno(error, backupHostPath));
+}

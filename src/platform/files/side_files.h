@@ -1,0 +1,32 @@
+#pragma once
+// Files the program keeps beside the database's real file (the movement journal, the
+// backup CleanUp leaves), on the host's own paths.
+
+#include <string>
+#include <string_view>
+
+// The file beside hostPath with the same name and another extension: "/d/PARTFILE.DB"
+// and "JNL" give "/d/PARTFILE.JNL". The extension takes the case of the old one's first
+// letter ("stock.db" gives "stock.jnl"), and a file already there under that name in
+// another case is the one meant. Never hostPath itself ("stock.Jnl" gives
+// "stock.Jnl.JNL").
+std::string BesideFile(const std::string& hostPath, std::string_view extension);
+
+// Appends bytes to a file with one write and commits it to disk. A file that does not
+// exist is created and takes the owner, group and mode of modelHostPath (as far as the
+// user may set them); an empty one gets `header` first, in the same write. When the file does
+// not end in a line break (an earlier write that was cut short), one goes first. A
+// symbolic link or anything but a plain file in its place is refused (error 5).
+// 0 on success, else the DOS error code of the failure (101 for a full disk).
+int AppendCommitted(const std::string& hostPath, std::string_view header, std::string_view bytes,
+                    const std::string& modelHostPath);
+
+// The whole of a file. 0 on success, else the errno (ENOENT for a file that is not there).
+int ReadHostFile(const std::string& hostPath, std::string& contents);
+
+// Keeps the file at hostPath also as backupHostPath (replacing an older backup in one
+// step): a second name of the same file where the file system allows it, else a copy
+// committed to disk with the file's owner, group and mode. A leftover of an interrupted
+// run is removed, never written through. A failure sets the pending DOS error
+// (DosIoResult, platform/files/dos.h) and may be repeated.
+void KeepBackup(const std::string& hostPath, const std::string& backupHostPath);

@@ -1,0 +1,78 @@
+#pragma once
+// Private to platform/terminal/: a piece of the terminal back end behind terminal.h.
+// How one cell of the PC screen is shown on a terminal: its character as a glyph, its
+// attribute as SGR colours, and the cursor's shape as the terminal's cursor style.
+
+#include <cstdint>
+#include <string>
+
+// What the terminal can show, found once at start (see platform/terminal/colour_choice.h). The
+// PC's colours go out in one of four ways: as the 16 ANSI colours (the terminal's own
+// palette, which its theme may set to anything), as the nearest of the fixed colours
+// 16..255 of a 256-colour terminal, as exact RGB, or, on a terminal without colour, as
+// the attributes it has (reverse video, bold, blink), so that what colour marks is
+// still seen.
+struct PaintStyle {
+    bool utf8 = true;           // the locale's character set is UTF-8
+    bool trueColour = false;    // direct colour: the exact VGA palette as RGB
+    bool palette256 = false;    // 256 colours: the nearest fixed colours (unless trueColour)
+    bool noColour = false;      // no colour at all: attributes only (before the others)
+    std::uint8_t highlight = 7; // without colour, the SGR that marks: 7 reverse, 1 bold,
+                                // 4 underline; 0 when the terminal has none of them
+    bool bold = true;           // without colour, bright foregrounds shown bold
+    bool linuxConsole = false;  // the Linux virtual console: its own cursor sequences
+};
+
+// Without colour every attribute is shown as one of a few looks, written as a stand-in
+// attribute that AppendSgr sends as attributes: normal 0x07, marked 0x70, bold adds 8,
+// blink keeps 0x80. An attribute is marked when its background is light (cyan or light
+// grey) and only then, so that a blank looks as its background does, and every bar
+// differs from what it lies on: the list's light grey rows are marked and their green
+// or magenta bar is not; the form's blue is not and its cyan field bar is; the menus'
+// grey is marked and their green bar is not.
+std::uint8_t MonoAttr(std::uint8_t attr, const PaintStyle& style);
+
+// The colour of 16..255 nearest (by distance in RGB) to PC colour 0..15 as the VGA
+// palette draws it.
+int Nearest256(int pcColour);
+
+// Appends what shows the code page 437 character `c`: its Unicode glyph in UTF-8, or a
+// printable ASCII stand-in when the terminal does not take UTF-8. Never a control byte.
+void AppendGlyph(std::string& out, std::uint8_t c, bool utf8);
+
+// The printable ASCII stand-in for a character: itself for 0x20..0x7E; + - = | for the
+// box lines, < > ^ v for the arrows and triangles, # for blocks and shades, the bare
+// letter for accented ones.
+char AsciiGlyph(std::uint8_t c);
+
+// True for the characters that show nothing but their background (blank, 0x00, 0xFF).
+inline bool BlankGlyph(std::uint8_t c) { return c == ' ' || c == 0x00 || c == 0xFF; }
+
+// The ANSI colour (red 1, green 2, blue 4) of the low three bits of a PC colour (blue 1,
+// green 2, red 4).
+int AnsiColour(int pcColour);
+
+// The VGA palette colour of PC colour 0..15 as 0xRRGGBB.
+std::uint32_t VgaColour(int pcColour);
+
+// Appends one SGR sequence that takes the terminal from attribute `from` (-1: not known)
+// to `to`, with only what changed; nothing when they are equal.
+void AppendSgr(std::string& out, int from, std::uint8_t to, const PaintStyle& style);
+
+// The cursor's look on the terminal.
+enum class CursorLook : std::int8_t { Unknown = -1, Underline, Block };
+
+// A PC cursor shape (start scan line << 8 | end scan line) that is not hidden: a thin
+// one shows as an underline, a tall one as a block.
+CursorLook CursorLookOf(std::uint16_t shape);
+
+// The cursor as the terminal was last told to show it.
+struct ShownCursor {
+    std::int8_t visible = -1;   // -1: not known
+    CursorLook look = CursorLook::Unknown;
+};
+
+// Appends what makes the terminal's cursor show the PC cursor shape `shape` (0x2000
+// hides it) and records it in `shown`. The look of a hidden cursor is kept for later.
+void AppendCursorShape(std::string& out, ShownCursor& shown, std::uint16_t shape,
+                       const PaintStyle& style);

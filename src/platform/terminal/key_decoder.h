@@ -1,0 +1,58 @@
+#pragma once
+// Private to platform/terminal/: a piece of the terminal back end behind terminal.h.
+// Terminal key bytes to PC key bytes.
+//
+// A terminal sends a key as a character, a UTF-8 sequence or an escape sequence; the
+// program reads keys as the PC keyboard gives them: a code page 437 character, or 0
+// followed by the scan code of an extended key (F1 is 0 59, Up 0 72, Ctrl-Left 0 115).
+// The decoder is fed one byte at a time and appends the PC bytes of every key it has
+// recognised. It knows the forms the xterm family (VTE, Konsole, tmux), the Linux
+// console, rxvt and PuTTY send, with xterm's modifier parameters. Sequences it does not
+// know are consumed whole and dropped; a torn one is dropped when the next key begins.
+// Esc followed by a digit is a function key (1..9: F1..F9, 0: F10), the way to type
+// them where the F-keys do not reach the program.
+//
+// Pure: no terminal, no clock. The caller decides when "nothing followed an Esc".
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct KeyDecoder {
+    enum class State : std::uint8_t {
+        Ground,     // between keys
+        Esc,        // ESC seen
+        EscEsc,     // ESC ESC seen: an Alt-modified sequence may follow
+        Csi,        // ESC [ and its parameters so far
+        CsiLinux,   // ESC [ [ (the Linux console's F1..F5)
+        Ss3,        // ESC O and its parameters so far
+        Utf8,       // inside a UTF-8 sequence
+    };
+    State state = State::Ground;
+    bool alt = false;            // the sequence under way had an extra ESC before it
+    char params[16] = {};        // parameter bytes of the CSI or SS3 sequence
+    std::uint8_t paramLen = 0;
+    bool malformed = false;      // too long, private or with intermediates: drop at its end
+    char32_t codePoint = 0;      // UTF-8 sequence under way
+    std::uint8_t utf8Left = 0;
+    char32_t utf8Min = 0;        // smallest code point its length may encode
+    bool keypadApplication = false;   // the program has put the keypad in application
+                                      // mode (it never does): SS3 X is keypad =, not F9
+};
+
+// Feeds one byte from the terminal; appends the PC key bytes of a finished key to `out`.
+void DecodeKeyByte(KeyDecoder& decoder, std::uint8_t byte, std::string& out);
+
+// True while the decoder holds part of a key (a lone Esc included) and waits for more.
+bool KeyDecoderPending(const KeyDecoder& decoder);
+
+// Nothing followed within the Esc delay: a lone Esc becomes key 27 (two of them, two),
+// ESC O is Alt-O, anything else held is a torn sequence and dropped.
+void KeyDecoderTimeout(KeyDecoder& decoder, std::string& out);
+
+// Decodes a whole string of terminal bytes, then times out: the PC key bytes.
+std::string DecodeKeys(std::string_view terminalBytes);
+
+// The lone Esc delay in milliseconds for the value of ESCDELAY (may be null): the
+// number it holds when that is 0..10000, otherwise 30.
+unsigned EscDelayMs(const char* escDelayValue);

@@ -1,0 +1,357 @@
+#include "platform/terminal/screen_painter.h"
+
+#include "platform/console/cp437.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+std::uint8_t CharOf(std::uint16_t cell) { return static_cast<std::uint8_t>(cell & 0xFF); }
+std::uint8_t AttrOf(std::uint16_t cell) { return static_cast<std::uint8_t>(cell >> 8); }
+
+int Digits(int n) { return n >= 10 ? 2 : 1; }
+
+void AppendSmall(std::string& out, int n) {
+    if (n >= 10) out += static_cast<char>('0' + n / 10);
+    out += static_cast<char>('0' + n % 10);
+}
+
+int GlyphBytes(std::uint8_t c, bool utf8) {
+    if ((c >= 0x20 && c < 0x7F) || !utf8) return 1;
+    const char32_t cp = Cp437ToUnicode(c);
+    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3;
+}
+
+// The attribute the terminal needs for a cell: a blank shows only its background, so
+// the foreground and blink already in force may stay.
+int NeededAttr(const ShownScreen& shown, std::uint16_t cell) {
+    const std::uint8_t attr = AttrOf(cell);
+    if (shown.attr < 0 || !BlankGlyph(CharOf(cell))) return attr;
+    return (shown.attr & 0x8F) | (attr & 0x70);
+}
+
+void MoveTo(ShownScreen& shown, int x, int y, std::string& out) {
+    if (shown.curY == y && shown.curX == x) return;
+    out += "\x1B[";
+    if (shown.curY == y && shown.curX != 0) {
+        if (x > 1) AppendSmall(out, x);
+        out += 'G';
+    } else {
+        if (y > 1 || x > 1) AppendSmall(out, y);
+        if (x > 1) {
+            out += ';';
+            AppendSmall(out, x);
+        }
+        out += 'H';
+    }
+    shown.curX = x;
+    shown.curY = y;
+}
+
+void WriteCell(ShownScreen& shown, std::uint16_t cell, const PaintStyle& style, std::string& out) {
+    const int attr = NeededAttr(shown, cell);
+    AppendSgr(out, shown.attr, static_cast<std::uint8_t>(attr), style);
+    shown.attr = attr;
+    const std::uint8_t c = CharOf(cell);
+    if (c >= 0x20 && c < 0x7F)
+        out += static_cast<char>(c);   // the common case, without the call
+    else
+        AppendGlyph(out, c, style.utf8);
+    // Past the last column the cursor's place depends on the terminal's width and
+    // wrapping: not known.
+    shown.curX = shown.curX >= ScreenCols ? 0 : shown.curX + 1;
+}
+
+// The bytes it takes to rewrite the unchanged cells [from, to) of a row in place, or -1
+// when that would need a colour change.
+int BridgeCost(const ShownScreen& shown, const std::uint16_t* row, int from, int to, bool utf8) {
+    int bytes = 0;
+    for (int x = from; x < to; ++x) {
+        if (NeededAttr(shown, row[x]) != shown.attr) return -1;
+        bytes += GlyphBytes(CharOf(row[x]), utf8);
+    }
+    return bytes;
+}
+
+// True when two cells look different: blanks look alike whatever their foreground.
+bool LooksDifferent(std::uint16_t a, std::uint16_t b) {
+    if (a == b) return false;
+    if (BlankGlyph(CharOf(a)) && BlankGlyph(CharOf(b))) return ((a ^ b) & 0x7000) != 0;
+    return true;
+}
+
+void PaintRow(ShownScreen& shown, const std::uint16_t* row, const std::uint16_t* old, int y,
+              bool whole, const PaintStyle& style, std::string& out) {
+    auto changed = [&](int x) { return whole || LooksDifferent(row[x], old[x]); };
+    int x = 0;
+    while (x < ScreenCols) {
+        if (!changed(x)) {
+            ++x;
+            continue;
+        }
+        MoveTo(shown, x + 1, y, out);
+        while (x < ScreenCols) {
+            if (changed(x)) {
+                WriteCell(shown, row[x], style, out);
+                ++x;
+                continue;
+            }
+            int next = x;
+            while (next < ScreenCols && !changed(next)) ++next;
+            if (next == ScreenCols) break;
+            const int moveCost = 3 + Digits(next + 1);   // CSI x G
+            const int bridge = BridgeCost(shown, row, x, next, style.utf8);
+            if (bridge < 0 || bridge > moveCost) break;
+            for (; x < next; ++x) WriteCell(shown, row[x], style, out);
+        }
+    }
+}
+
+// ---- Painting colour by colour ----
+//
+// With 24-bit colour an SGR spells out its colours in RGB (up to 21 bytes for one
+// colour, where a cursor move on the same row takes 4 or 5), and with 256 colours as an
+// index (up to 10), so a row whose colours alternate is cheaper written colour by colour: every run in the colour in force, then
+// the next colour, and so on. PaintScreen builds such a picture both ways and sends the
+// shorter. The 16-colour SGRs are no stand-ins for either: they show the terminal's own
+// palette, which its theme may set to anything.
+
+// A run of changed cells on one row that can be written under one attribute.
+struct Piece {
+    std::int16_t y;          // 1-based row
+    std::int8_t x0, x1;      // 0-based columns [x0, x1)
+    std::uint8_t attr;       // the attribute of its cells; only the background counts
+                             // while blankOnly
+    bool blankOnly;          // all blanks: any foreground will do
+    std::int16_t nextSame;   // the next piece (in reading order) of the same bucket, or -1
+};
+
+// Pieces for the exact attributes 0..255, then one bucket per background for the
+// all-blank pieces.
+constexpr int Buckets = 256 + 8;
+
+// The pieces of one picture in reading order (about 20 KB, on the stack).
+struct PieceList {
+    Piece pieces[ScreenCells];
+    bool done[ScreenCells];
+    int count;
+    std::int16_t head[Buckets];
+    std::int16_t tail[Buckets];
+    std::int16_t buckets[Buckets];   // the buckets that have pieces
+    int bucketCount;
+};
+
+int Background(int attr) { return (attr >> 4) & 7; }
+
+int BucketOf(const Piece& piece) { return piece.blankOnly ? 256 + Background(piece.attr) : piece.attr; }
+
+bool Joins(const Piece& piece, std::uint16_t cell) {
+    const std::uint8_t attr = AttrOf(cell);
+    if (BlankGlyph(CharOf(cell)) || piece.blankOnly) return Background(attr) == Background(piece.attr);
+    return attr == piece.attr;
+}
+
+void CutPieces(const ShownScreen& shown, const ScreenPicture& picture, bool whole, PieceList& list) {
+    list.count = 0;
+    for (int y = 1; y <= ScreenRows; ++y) {
+        const int offset = (y - 1) * ScreenCols;
+        const std::uint16_t* row = picture.cells + offset;
+        const std::uint16_t* old = shown.cells + offset;
+        if (!whole && std::memcmp(row, old, ScreenCols * 2) == 0) continue;
+        Piece* open = nullptr;
+        for (int x = 0; x < ScreenCols; ++x) {
+            if (!whole && !LooksDifferent(row[x], old[x])) {
+                open = nullptr;
+                continue;
+            }
+            const std::uint16_t cell = row[x];
+            if (open && Joins(*open, cell)) {
+                if (open->blankOnly && !BlankGlyph(CharOf(cell))) {
+                    open->attr = AttrOf(cell);
+                    open->blankOnly = false;
+                }
+                open->x1 = static_cast<std::int8_t>(x + 1);
+                continue;
+            }
+            open = &list.pieces[list.count++];
+            *open = Piece{static_cast<std::int16_t>(y), static_cast<std::int8_t>(x),
+                          static_cast<std::int8_t>(x + 1), AttrOf(cell), BlankGlyph(CharOf(cell)), -1};
+        }
+    }
+    std::fill(std::begin(list.head), std::end(list.head), std::int16_t{-1});
+    list.bucketCount = 0;
+    for (int i = 0; i < list.count; ++i) {
+        list.done[i] = false;
+        const int bucket = BucketOf(list.pieces[i]);
+        if (list.head[bucket] < 0) {
+            list.head[bucket] = static_cast<std::int16_t>(i);
+            list.buckets[list.bucketCount++] = static_cast<std::int16_t>(bucket);
+        } else {
+            list.pieces[list.tail[bucket]].nextSame = static_cast<std::int16_t>(i);
+        }
+        list.tail[bucket] = static_cast<std::int16_t>(i);
+    }
+}
+
+// How many colours are weighed when the colour must change: enough for any screen of
+// the program, few enough that a picture of a hundred colours stays quick.
+constexpr int CandidateColours = 16;
+
+// The first piece not yet written of a bucket, or -1.
+int FirstOf(PieceList& list, int bucket) {
+    while (list.head[bucket] >= 0 && list.done[list.head[bucket]])
+        list.head[bucket] = list.pieces[list.head[bucket]].nextSame;
+    return list.head[bucket];
+}
+
+void PaintByColour(ShownScreen& shown, const ScreenPicture& picture, PieceList& list,
+                   const PaintStyle& style, std::string& out) {
+    std::string sgr;
+    sgr.reserve(64);
+    for (int left = list.count; left > 0; --left) {
+        // The first piece that the colour in force can write; else the first piece of
+        // the colour that is the cheapest to change to, of the next CandidateColours
+        // colours in the order they first appear (the first one left when the colour in
+        // force is not known).
+        int pick = -1;
+        if (shown.attr >= 0) {
+            const int exact = FirstOf(list, shown.attr);
+            const int blank = FirstOf(list, 256 + Background(shown.attr));
+            pick = exact < 0 ? blank : blank < 0 ? exact : std::min(exact, blank);
+        }
+        if (pick < 0) {
+            std::size_t cheapest = std::string::npos;
+            int candidates = 0;
+            for (int k = 0; k < list.bucketCount && candidates < CandidateColours; ++k) {
+                const int first = FirstOf(list, list.buckets[k]);
+                if (first < 0) continue;
+                ++candidates;
+                const Piece& p = list.pieces[first];
+                sgr.clear();
+                const int attr = p.blankOnly && shown.attr >= 0 ? (shown.attr & 0x8F) | (p.attr & 0x70) : p.attr;
+                AppendSgr(sgr, shown.attr, static_cast<std::uint8_t>(attr), style);
+                if (sgr.size() < cheapest || (sgr.size() == cheapest && first < pick)) {
+                    cheapest = sgr.size();
+                    pick = first;
+                }
+            }
+        }
+        list.done[pick] = true;
+        const Piece& piece = list.pieces[pick];
+        const std::uint16_t* row = picture.cells + (piece.y - 1) * ScreenCols;
+        // Reached by rewriting the unchanged cells before it when that is cheaper.
+        bool bridged = false;
+        if (shown.curY == piece.y && shown.curX >= 1 && shown.curX - 1 < piece.x0) {
+            const int bridge = BridgeCost(shown, row, shown.curX - 1, piece.x0, style.utf8);
+            if (bridge >= 0 && bridge <= 3 + Digits(piece.x0 + 1)) {
+                for (int x = shown.curX - 1; x < piece.x0; ++x) WriteCell(shown, row[x], style, out);
+                bridged = true;
+            }
+        }
+        if (!bridged) MoveTo(shown, piece.x0 + 1, piece.y, out);
+        // One SGR for the whole piece, blanks at its start included.
+        const int attr = piece.blankOnly ? NeededAttr(shown, row[piece.x0]) : piece.attr;
+        AppendSgr(out, shown.attr, static_cast<std::uint8_t>(attr), style);
+        shown.attr = attr;
+        for (int x = piece.x0; x < piece.x1; ++x) WriteCell(shown, row[x], style, out);
+    }
+}
+
+// What the painter knows of the terminal apart from its cells.
+struct ShownState {
+    int attr, curX, curY;
+    ShownCursor cursor;
+};
+
+ShownState StateOf(const ShownScreen& shown) { return {shown.attr, shown.curX, shown.curY, shown.cursor}; }
+
+void SetState(ShownScreen& shown, const ShownState& state) {
+    shown.attr = state.attr;
+    shown.curX = state.curX;
+    shown.curY = state.curY;
+    shown.cursor = state.cursor;
+}
+
+void PlaceCursor(ShownScreen& shown, const ScreenPicture& picture, const PaintStyle& style,
+                 std::string& out) {
+    if (!(picture.cursorShape & 0x2000)) {
+        MoveTo(shown, std::clamp(picture.curX, 1, ScreenCols), std::clamp(picture.curY, 1, ScreenRows),
+               out);
+    }
+    AppendCursorShape(out, shown.cursor, picture.cursorShape, style);
+}
+
+// The bytes of the SGR sequences in out from `from` on.
+std::size_t SgrBytes(const std::string& out, std::size_t from) {
+    std::size_t total = 0;
+    for (std::size_t at = out.find('\x1B', from); at != std::string::npos; at = out.find('\x1B', at + 1)) {
+        std::size_t end = at + 2;
+        while (end < out.size() && !(out[end] >= 0x40 && out[end] <= 0x7E)) ++end;
+        if (end < out.size() && out[end] == 'm') total += end - at + 1;
+    }
+    return total;
+}
+
+}  // namespace
+
+void ForgetShownScreen(ShownScreen& shown) {
+    shown.known = false;
+    shown.attr = -1;
+    shown.curX = 0;
+    shown.curY = 0;
+    shown.cursor = ShownCursor{};
+}
+
+void PaintScreen(ShownScreen& shown, const ScreenPicture& wanted, const PaintStyle& style,
+                 std::string& out) {
+    // Without colour the picture is painted in the stand-in attributes of its looks, so
+    // that cells which look alike are alike to the painter too.
+    std::uint16_t mono[ScreenCells];
+    ScreenPicture picture = wanted;
+    if (style.noColour) {
+        for (int i = 0; i < ScreenCells; ++i)
+            mono[i] = static_cast<std::uint16_t>(MonoAttr(AttrOf(wanted.cells[i]), style) << 8 |
+                                                 CharOf(wanted.cells[i]));
+        picture.cells = mono;
+    }
+    const bool whole = !shown.known;
+    if (whole) {
+        // The terminal's own colours for what lies outside the 80 x 25 screen.
+        out += "\x1B[0m\x1B[H\x1B[2J";
+        shown.attr = -1;
+        shown.curX = 1;
+        shown.curY = 1;
+    }
+    const ShownState start = StateOf(shown);
+    const std::size_t from = out.size();
+    // Row by row, left to right.
+    for (int y = 1; y <= ScreenRows; ++y) {
+        const int offset = (y - 1) * ScreenCols;
+        if (!whole && std::memcmp(picture.cells + offset, shown.cells + offset, ScreenCols * 2) == 0)
+            continue;
+        PaintRow(shown, picture.cells + offset, shown.cells + offset, y, whole, style, out);
+    }
+    PlaceCursor(shown, picture, style, out);
+    // Colour by colour, sent instead when it is shorter. Only worth the second pass where
+    // colour changes are long (with 16 colours an SGR takes no more than a cursor move)
+    // and take a good part of the picture (an eighth at least), since only they can be
+    // saved.
+    const std::size_t bytes = out.size() - from;
+    if ((style.trueColour || style.palette256) && bytes > 32 && SgrBytes(out, from) * 8 >= bytes) {
+        const ShownState inOrder = StateOf(shown);
+        SetState(shown, start);
+        PieceList list;
+        CutPieces(shown, picture, whole, list);
+        std::string byColour;
+        byColour.reserve(bytes);
+        PaintByColour(shown, picture, list, style, byColour);
+        PlaceCursor(shown, picture, style, byColour);
+        if (byColour.size() < bytes)
+            out.replace(from, std::string::npos, byColour);
+        else
+            SetState(shown, inOrder);
+    }
+    std::memcpy(shown.cells, picture.cells, sizeof shown.cells);
+    shown.known = true;
+}

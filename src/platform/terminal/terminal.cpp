@@ -1,0 +1,335 @@
+#include "platform/terminal/terminal.h"
+
+#include "platform/terminal/cell_style.h"
+#include "platform/terminal/colour_choice.h"
+#include "platform/console/console.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/platform.h"
+#include "platform/terminal/screen_painter.h"
+#include "platform/terminal/term_caps.h"
+#include "platform/terminal/tty.h"
+#include "platform/host/wall_time.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include <langinfo.h>
+#include <poll.h>
+#include <strings.h>
+#include <unistd.h>
+
+namespace {
+
+struct TerminalState {
+    bool active = false;
+    PaintStyle style;
+    ShownScreen shown;
+    std::string picture;            // the bytes of one picture, reused
+    int cols = ScreenCols, rows = ScreenRows;
+    int noticeCols = 0, noticeRows = 0;   // the size the too-small notice was shown for
+    KeyDecoder decoder;
+    std::string keys;               // PC key bytes decoded and not yet read
+    std::size_t keyPos = 0;
+    std::string input;              // raw bytes for TakeTerminalInput
+    std::uint64_t lastByteMs = 0;
+    unsigned escDelayMs = 30;
+};
+
+TerminalState term;
+
+// The longest wait for the rest of a key sequence that has begun.
+constexpr std::uint64_t SequenceHoldMs = 500;
+
+std::uint64_t NowMs() {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+bool CodesetIsUtf8(const char* codeset) {
+    return codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+}
+
+// The locale's name as the C library would take it: LC_ALL, else LC_CTYPE, else LANG.
+const char* LocaleName() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v != nullptr && *v != '\0') return v;
+    }
+    return nullptr;
+}
+
+bool NameSaysUtf8(const char* name) {
+    return name != nullptr && (strcasestr(name, "utf-8") != nullptr || strcasestr(name, "utf8") != nullptr);
+}
+
+// Whether the user's locale is UTF-8. A name that says so ("C.UTF-8", "en_GB.utf8") is
+// taken at its word, which spares loading the locale at start; any other is asked of
+// the C library, and the program's own locale is left as it was (character classes
+// matter to the program's text handling).
+bool LocaleIsUtf8() {
+    const char* name = LocaleName();
+    if (NameSaysUtf8(name)) return true;
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = current ? current : "C";
+    bool utf8 = false;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+        utf8 = CodesetIsUtf8(nl_langinfo(CODESET));
+    }
+    // Otherwise the named locale is not installed, and its name does not say UTF-8.
+    std::setlocale(LC_CTYPE, saved.c_str());
+    return utf8;
+}
+
+PaintStyle FindStyle(const TermCaps& caps) {
+    PaintStyle style;
+    style.utf8 = LocaleIsUtf8();
+    const char* termName = std::getenv("TERM");
+    style.linuxConsole =
+        TtyIsLinuxConsole() || (termName != nullptr && std::strncmp(termName, "linux", 5) == 0);
+    ColourSettings settings;
+    settings.brantokColors = std::getenv("BRANTOK_COLORS");
+    settings.noColor = std::getenv("NO_COLOR");
+    settings.colorTerm = std::getenv("COLORTERM");
+    // An xterm says which it is; a program inside screen or tmux inherits the variable
+    // from the xterm outside, which is not the terminal it writes to.
+    if (termName != nullptr && std::strncmp(termName, "xterm", 5) == 0)
+        settings.xtermVersion = std::getenv("XTERM_VERSION");
+    settings.linuxConsole = style.linuxConsole;
+    ChooseColours(caps, settings, style);
+    return style;
+}
+
+bool TooSmall() { return term.cols < ScreenCols || term.rows < ScreenRows; }
+
+void Present() {
+    if (!term.active) return;
+    if (TtyTakeRepaint()) {
+        TtySize(term.cols, term.rows);
+        ForgetShownScreen(term.shown);
+        term.noticeCols = term.noticeRows = 0;
+    }
+    if (TooSmall()) {
+        // The program goes on working on its cell memory; the screen comes back whole
+        // when the terminal is big enough.
+        if (term.noticeCols != term.cols || term.noticeRows != term.rows) {
+            term.noticeCols = term.cols;
+            term.noticeRows = term.rows;
+            std::string notice = "\x1B[0m\x1B[H\x1B[2J";
+            const std::vector<std::string> lines = TooSmallNotice(term.cols, term.rows);
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                notice += "\x1B[" + std::to_string(i + 1) + "H" + lines[i];
+            TtyWrite(notice);
+            ForgetShownScreen(term.shown);
+        }
+        return;
+    }
+    term.picture.clear();
+    const ScreenPicture picture{ScreenBuffer, Console.curX, Console.curY, Console.cursorShape};
+    PaintScreen(term.shown, picture, term.style, term.picture);
+    if (!term.picture.empty()) TtyWrite(term.picture);
+}
+
+[[noreturn]] void TerminalLost() {
+    // The terminal has hung up: give back what can be given and end as a hang-up does.
+    TtyClose();
+    std::signal(SIGHUP, SIG_DFL);
+    std::raise(SIGHUP);
+    std::_Exit(129);
+}
+
+void Feed(const char* bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        DecodeKeyByte(term.decoder, static_cast<std::uint8_t>(bytes[i]), term.keys);
+    term.input.append(bytes, n);
+    if (term.input.size() > 64) term.input.erase(0, term.input.size() - 64);
+    term.lastByteMs = NowMs();
+}
+
+// Waits up to `timeoutMs` (-1: no limit) for terminal bytes or a repaint request, and
+// takes in whatever came.
+void WaitInput(int timeoutMs) {
+    pollfd fds[2] = {{TtyFd(), POLLIN, 0}, {TtyWakeFd(), POLLIN, 0}};
+    const int rc = ::poll(fds, 2, timeoutMs);
+    if (rc <= 0) return;   // timed out, or a signal
+    if (fds[1].revents & POLLIN) Present();
+    if (fds[0].revents & POLLIN) {
+        char buffer[256];
+        const ssize_t n = ::read(TtyFd(), buffer, sizeof buffer);
+        if (n > 0)
+            Feed(buffer, static_cast<std::size_t>(n));
+        else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+            TerminalLost();
+    } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        TerminalLost();
+    }
+}
+
+// How long the decoder may hold what it has: a lone Esc becomes the Esc key after the
+// Esc delay; a sequence already under way (ESC [ ..., a UTF-8 character) is given longer
+// for its rest, which a slow line may bring late, so that its tail is never typed.
+std::uint64_t HoldLimitMs() {
+    const auto state = term.decoder.state;
+    if (state == KeyDecoder::State::Esc || state == KeyDecoder::State::EscEsc) return term.escDelayMs;
+    return std::max<std::uint64_t>(term.escDelayMs, SequenceHoldMs);
+}
+
+bool EscapeTimedOut() {
+    return KeyDecoderPending(term.decoder) && NowMs() - term.lastByteMs >= HoldLimitMs();
+}
+
+void Bell() { TtyWrite("\a"); }
+
+// While the too-small notice hides the screen no key may act: what was typed is
+// dropped with a bell, and the screen comes back whole, as it is, once the terminal is
+// big enough. (Keys kept until then would act on a screen the user never saw.)
+void DropKeysWhileTooSmall() {
+    if (term.keyPos >= term.keys.size() || !TooSmall()) return;
+    term.keys.clear();
+    term.keyPos = 0;
+    Bell();
+}
+
+bool KeysWaiting() {
+    DropKeysWhileTooSmall();
+    return term.keyPos < term.keys.size();
+}
+
+std::uint8_t TakeKey() {
+    const auto b = static_cast<std::uint8_t>(term.keys[term.keyPos++]);
+    if (term.keyPos == term.keys.size()) {
+        term.keys.clear();
+        term.keyPos = 0;
+    }
+    return b;
+}
+
+bool KeyPressed() {
+    if (KeysWaiting()) return true;
+    WaitInput(0);
+    if (!KeysWaiting() && EscapeTimedOut()) KeyDecoderTimeout(term.decoder, term.keys);
+    return KeysWaiting();
+}
+
+std::uint8_t ReadKeyByte() {
+    while (!KeysWaiting()) {
+        int timeout = -1;
+        if (KeyDecoderPending(term.decoder)) {
+            const std::uint64_t waited = NowMs() - term.lastByteMs;
+            const std::uint64_t limit = HoldLimitMs();
+            if (waited >= limit) {
+                KeyDecoderTimeout(term.decoder, term.keys);
+                continue;
+            }
+            timeout = static_cast<int>(limit - waited);
+        }
+        WaitInput(timeout);
+    }
+    return TakeKey();
+}
+
+void Delay(unsigned ms) {
+    timespec until{};
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += ms / 1000;
+    until.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
+    if (until.tv_nsec >= 1000000000L) {
+        ++until.tv_sec;
+        until.tv_nsec -= 1000000000L;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
+// Without a Linux console's speaker the tone is silent; Delay still keeps its length.
+void SoundOn(unsigned hz) { TtySound(hz); }
+void SoundOff() { TtySound(0); }
+
+}  // namespace
+
+std::string TerminalSetupBytes() { return "\x1B[?1049h\x1B[?7l"; }
+
+std::string TerminalRestoreBytes(bool linuxConsole) {
+    return std::string("\x1B[0m\x1B[?25h") + (linuxConsole ? "\x1B[?0c" : "\x1B[0 q") +
+           "\x1B[?7h\x1B[?1049l";
+}
+
+std::vector<std::string> TooSmallNotice(int cols, int rows) {
+    // The words, each kept whole; the command is one of them.
+    const std::vector<std::string> words = {
+        "The", "terminal", "is", std::to_string(cols) + " x " + std::to_string(rows) + ";",
+        "brantok", "needs", "at", "least", "80 x 25.", "Make", "the", "window", "larger",
+        "(for", "example:", "resize -s 25 80,", "or", "the", "terminal's", "own", "settings).",
+        "Keys", "do", "nothing", "until", "then."};
+    const auto width = static_cast<std::size_t>(std::max(cols, 1));
+    std::vector<std::string> lines(1);
+    for (const std::string& word : words) {
+        std::string& line = lines.back();
+        if (line.empty()) {
+            line = word;
+        } else if (line.size() + 1 + word.size() <= width) {
+            line += ' ' + word;
+        } else {
+            lines.push_back(word);
+        }
+    }
+    // Narrower than a word (below 20 columns): each line is cut to the width.
+    for (std::string& line : lines)
+        if (line.size() > width) line.resize(width);
+    if (rows >= 1 && lines.size() > static_cast<std::size_t>(rows)) lines.resize(static_cast<std::size_t>(rows));
+    return lines;
+}
+
+bool StartTerminal(std::string& error) {
+    if (term.active) return true;
+    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+        error = "brantok: standard input and output must be a terminal";
+        return false;
+    }
+    // A terminal that cannot place the cursor is refused before anything is written.
+    const char* termName = std::getenv("TERM");
+    const TermCaps caps = ReadTermCaps(termName != nullptr ? termName : "");
+    error = TermRefusal(termName, caps);
+    if (!error.empty()) return false;
+    if (!TtyOpen(error)) return false;
+    term = TerminalState{};
+    term.style = FindStyle(caps);
+    term.escDelayMs = EscDelayMs(std::getenv("ESCDELAY"));
+    if (!TtyRaw(error)) {
+        TtyClose();   // nothing has been written yet: the terminal is as it was
+        return false;
+    }
+    TtySetBytes(TerminalRestoreBytes(term.style.linuxConsole), TerminalSetupBytes());
+    TtyInstallSignals();
+    TtyWrite(TerminalSetupBytes());
+    TtySize(term.cols, term.rows);
+    term.active = true;
+    Platform = PlatformProcs{Present, KeyPressed, ReadKeyByte, NowMs, Delay, SoundOn,
+                             SoundOff, Bell, LocalDate, nullptr};
+    return true;
+}
+
+void StopTerminal() {
+    if (!term.active) return;
+    term.active = false;
+    TtyClose();
+    UseNullPlatform();
+}
+
+std::string TakeTerminalInput() {
+    std::string taken;
+    taken.swap(term.input);
+    return taken;
+}
+
+void ResetTerminalForTest() {
+    StopTerminal();
+    term = TerminalState{};
+}

@@ -1,0 +1,2 @@
+#pragma once
+// Private to platform/terminal/: a back-end piece.
