@@ -3,8 +3,11 @@
 #include "database/open_database.h"
 #include "platform/files/dos.h"
 #include "platform/files/file_lock.h"
+#include "platform/host/program_end.h"
 
 namespace {
+
+std::string refusalAtEnd;
 
 std::string Refusal(const std::string& host, const LockHolder& holder) {
     std::string line = "brantok: " + host + " is in use by ";
@@ -30,9 +33,17 @@ bool LockDatabase(const std::string& argument, std::string& refusal) {
     return false;
 }
 
-void LockCreatedDatabase() {
+void HoldDatabase() {
+    const std::string host = HostPath(DatabasePath);
+    if (host.empty()) return;   // no file can be there: the opening's own box says why
     LockHolder holder;
-    (void)LockCreatedFile(HostPath(DatabasePath), holder);
+    if (HoldFileLock(host, holder) != LockOutcome::Busy) return;
+    refusalAtEnd = Refusal(HostRealPathOf(DatabasePath), holder);
+    EndProgram(ExitBusy);
 }
 
+const std::string& RefusalAtEnd() { return refusalAtEnd; }
+
 void UnlockDatabase() { ReleaseFileLock(); }
+
+void ResetDatabaseLockForTest() { refusalAtEnd.clear(); }

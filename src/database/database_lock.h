@@ -14,8 +14,16 @@ constexpr int ExitBusy = 1;
 // another process holds it; `refusal` is then the line to show.
 bool LockDatabase(const std::string& argument, std::string& refusal);
 
-// The database was created by OpenDatabase: the lock now covers the file itself.
-void LockCreatedDatabase();
+// Every road by which the run comes to hold the database passes here before a record is
+// read: the first opening, an opening or a creation after Retry (the directory may have
+// come only then), a creation. The lock is taken when this run does not hold it yet on
+// what the settled path names now; when another process holds it, the run ends at once
+// with ExitBusy, and RefusalAtEnd() is the line to show once the terminal is the user's
+// again (empty otherwise).
+void HoldDatabase();
+const std::string& RefusalAtEnd();
 
 // The lock goes (the program's end).
 void UnlockDatabase();
+
+void ResetDatabaseLockForTest();

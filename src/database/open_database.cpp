@@ -86,7 +86,10 @@ void OpenDatabase(const std::string& argument) {
 
     DosAssign(DatabaseFile, DatabasePath);
     for (;;) {
-        // The existence is asked again on every Retry: the file may have come meanwhile.
+        // The lock comes before the file is opened or made, on every Retry too: the
+        // directory, and with it the file or another run holding it, may have come
+        // meanwhile. The existence is asked again for the same reason.
+        HoldDatabase();
         if (FileExists(DatabasePath)) {
             if (IoStep([] { DosReset(DatabaseFile, PartRecordSize); }, false) != IoOk) EndProgram(0);
             break;
@@ -94,7 +97,7 @@ void OpenDatabase(const std::string& argument) {
         const std::int16_t answer = IoStep([] { DosRewrite(DatabaseFile, PartRecordSize); });
         if (answer == IoAbort) EndProgram(0);
         if (answer == IoOk) {
-            LockCreatedDatabase();
+            HoldDatabase();   // the lock now covers the file itself
             break;
         }
     }

@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
     }
     const ProgramResult result = RunProgram(argument);
     StopTerminal();
+    // A database that another run came to hold while this one waited in its opening box.
+    if (!RefusalAtEnd().empty()) std::fprintf(stderr, "%s\n", PrintableText(RefusalAtEnd()).c_str());
     if (result.runtimeError) std::fprintf(stderr, "Runtime error %d\n", result.code);
     return result.code;
 }

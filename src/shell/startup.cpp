@@ -2,6 +2,7 @@
 
 #include "browse/edit_screen.h"
 #include "database/cleanup.h"
+#include "database/database_lock.h"
 #include "database/open_database.h"
 #include "database/part_index.h"
 #include "database/part_record.h"
@@ -52,6 +53,7 @@ void ResetProgramState() {
     ResetOpenDatabaseForTest();
     ResetCleanUpForTest();
     ResetFileLockForTest();
+    ResetDatabaseLockForTest();
     ResetPrinterForTest();
     ResetEditFormForTest();
     LastIoResult = 0;

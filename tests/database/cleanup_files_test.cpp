@@ -84,8 +84,8 @@ TEST(CleanUpFiles, LinksToTheDatabase) {
     EXPECT_EQ(fs::read_symlink(dir.File("LINK.DB")), "real/stock.db");
     EXPECT_EQ(FileBytes(dir.File("real/stock.db")), Bytes(Unmarked(parts)));
     EXPECT_EQ(FileBytes(dir.File("OTHER.DB")), Bytes(parts));
-    // Beside the real file only its backup and journal, named after it.
-    EXPECT_EQ(FileNames(dir.File("real")), (std::set<std::string>{"stock.bak", "stock.db", "stock.jnl"}));
+    // Beside the real file only its backup, journal and (while it is open) lock, named after it.
+    EXPECT_EQ(FileNames(dir.File("real")), (std::set<std::string>{"stock.LCK", "stock.bak", "stock.db", "stock.jnl"}));
     EXPECT_EQ(PartCount, static_cast<std::int16_t>(Unmarked(parts).size()));
 }
 
@@ -163,8 +163,8 @@ TEST(CleanUpFiles, TwoDatabasesCleanedInOneDirectory) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(FileBytes(dir.File("FIRST.DB")), Bytes(Unmarked(first)));
     EXPECT_EQ(FileBytes(dir.File("SECOND.DB")), Bytes(Unmarked(second)));
-    EXPECT_EQ(FileNames(dir.path()), (std::set<std::string>{"FIRST.BAK", "FIRST.DB", "FIRST.JNL", "SECOND.BAK",
-                                                            "SECOND.DB", "SECOND.JNL"}));
+    EXPECT_EQ(FileNames(dir.path()), (std::set<std::string>{"FIRST.BAK", "FIRST.DB", "FIRST.JNL", "FIRST.LCK",
+                                                            "SECOND.BAK", "SECOND.DB", "SECOND.JNL", "SECOND.LCK"}));
 }
 
 // A failed commit is never renamed over the database: Retry makes the copy again from

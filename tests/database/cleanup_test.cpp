@@ -194,8 +194,8 @@ TEST(CleanUpDatabase, TheCopyIsMadeBesideTheDatabaseWhichKeepsItsName) {
     CleanUp(console);
     EXPECT_EQ(copyPath, (fs::canonical(dir.path()) / "Stock/parts.TMP").string());
     EXPECT_EQ(FileBytes(dir.File("Stock/parts.db")), Bytes(Unmarked(parts)));
-    // Beside the database only its backup and its journal: no copy is left.
-    EXPECT_EQ(FileNames(dir.File("Stock")), (std::set<std::string>{"parts.bak", "parts.db", "parts.jnl"}));
+    // Beside the database only its backup, its journal and its lock: no copy is left.
+    EXPECT_EQ(FileNames(dir.File("Stock")), (std::set<std::string>{"parts.LCK", "parts.bak", "parts.db", "parts.jnl"}));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
@@ -209,7 +209,7 @@ TEST(CleanUpDatabase, ADatabaseNamedLikeTheCopy) {
     CleanUp(console);
     EXPECT_EQ(FileBytes(dir.File("temp.db")), Bytes(Unmarked(parts)));
     ExpectIndexDescribes(Unmarked(parts));
-    EXPECT_EQ(FileNames(dir.path()), (std::set<std::string>{"temp.bak", "temp.db", "temp.jnl"}));
+    EXPECT_EQ(FileNames(dir.path()), (std::set<std::string>{"temp.LCK", "temp.bak", "temp.db", "temp.jnl"}));
 }
 
 // The database is never deleted: the committed copy is renamed over it in one step.

@@ -5,6 +5,9 @@
 #include "database/cleanup.h"
 #include "database/database_lock.h"
 #include "database/open_database.h"
+#include "database/part_index.h"
+#include "platform/console/console.h"
+#include "screen/windows.h"
 #include "platform/files/file_lock.h"
 #include "support/database_fixture.h"
 #include "support/headless.h"
@@ -14,6 +17,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,33 +26,37 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A process that holds the database named by `argument` (opened as the program opens
-// it; cleaned up first when `cleanUp`) until it is killed.
+// A second process that comes to hold a database by one road (`road` returns false when
+// the road did not get there) and stays there until it is killed.
 struct Holder {
     pid_t pid = -1;
 
-    Holder(const std::string& argument, bool cleanUp) {
+    explicit Holder(const std::function<bool(HeadlessConsole&)>& road) {
         int ready[2];
         if (pipe(ready) != 0) return;
         pid = fork();
         if (pid == 0) {
             close(ready[0]);
-            std::string refusal;
             HeadlessConsole console;
-            if (!LockDatabase(argument, refusal)) _exit(2);
-            OpenAndLoad(console, argument);
-            if (cleanUp) {
-                console.Type({Enter});
-                if (RunUntilEnd([] { CleanUpDatabase(); }).code != -1) _exit(3);
-            }
+            if (!road(console)) _exit(2);
             (void)!write(ready[1], "y", 1);
             for (;;) pause();
         }
         close(ready[1]);
         char c = 0;
-        if (read(ready[0], &c, 1) != 1) ADD_FAILURE() << "the holder did not start";
+        if (read(ready[0], &c, 1) != 1) ADD_FAILURE() << "the holder did not get there";
         close(ready[0]);
     }
+    // The database opened as the program opens it (cleaned up first when `cleanUp`).
+    Holder(const std::string& argument, bool cleanUp)
+        : Holder([argument, cleanUp](HeadlessConsole& console) {
+              std::string refusal;
+              if (!LockDatabase(argument, refusal)) return false;
+              OpenAndLoad(console, argument);
+              if (!cleanUp) return true;
+              console.Type({Enter});
+              return RunUntilEnd([] { CleanUpDatabase(); }).code == -1;
+          }) {}
     void Kill() {
         if (pid <= 0) return;
         kill(pid, SIGKILL);
@@ -57,6 +65,27 @@ struct Holder {
     }
     ~Holder() { Kill(); }
 };
+
+// The program's start as main runs it, up to the database opened and not one record read:
+// the lock taken before the terminal, then the opening (with its boxes and their Retry).
+bool StartUntilOpened(const std::string& argument) {
+    std::string refusal;
+    if (!LockDatabase(argument, refusal)) return false;
+    return RunUntilEnd([&] {
+               InitScreen();
+               ReservePartIndex();
+               ConTextMode();
+               OpenDatabase(argument);
+           }).code == -1;
+}
+
+// A second program starting on the database is refused, naming the holder.
+void ExpectRefused(const std::string& argument, pid_t holder) {
+    std::string refusal;
+    EXPECT_FALSE(LockDatabase(argument, refusal)) << argument;
+    EXPECT_NE(refusal.find("is in use by process " + std::to_string(holder)), std::string::npos) << refusal;
+    UnlockDatabase();
+}
 
 }  // namespace
 
@@ -131,4 +160,68 @@ TEST(DatabaseLock, ACreatedDatabaseIsLockedToo) {
     CloseDatabaseFile();
     EXPECT_FALSE(FileLockHeld());
     EXPECT_FALSE(fs::exists(dir.File("PARTFILE.LCK")));
+}
+
+// Every road by which a run comes to hold the database holds the lock before the first
+// record is read: the first opening, the opening after Retry in the "Path NOT Found" box
+// (the directory with its database made meanwhile), a creation, and a creation after
+// Retry. Each holder stops right after the opening.
+TEST(DatabaseLock, EveryRoadInHoldsTheLockBeforeARecordIsRead) {
+    struct Road {
+        const char* what;
+        const char* argument;
+        bool existing;          // a database is there (else it is created)
+        bool directoryLater;    // its directory comes only while the box waits
+    } roads[] = {
+        {"first opening", "sub/x", true, false},
+        {"opening after Retry", "sub/x", true, true},
+        {"creation", "sub/x", false, false},
+        {"creation after Retry", "sub/x", false, true},
+    };
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.what);
+        HeadlessConsole console;
+        TempDir dir;
+        const auto makeDirectory = [&] {
+            fs::create_directory(dir.File("sub"));
+            if (r.existing) WriteDatabase(dir.File("sub/X.DB"), {MakePart("P003")});
+        };
+        if (!r.directoryLater) makeDirectory();
+        Holder holder([&](HeadlessConsole& own) {
+            if (r.directoryLater) own.Type({Key::Action(makeDirectory), "r"});
+            return StartUntilOpened(r.argument) && own.ScriptDone();
+        });
+        ASSERT_GT(holder.pid, 0);
+        ExpectRefused(r.argument, holder.pid);
+        ExpectRefused("SUB/X.DB", holder.pid);
+        EXPECT_EQ(ReadDatabase(dir.File("sub/X.DB")).size(), r.existing ? 1u : 0u);
+    }
+}
+
+// Another run that comes to hold the database while this one waits in its "Path NOT
+// Found" box: Retry ends this run with ExitBusy and the refusal line, before any record
+// is read, and the other run's database is left as it is.
+TEST(DatabaseLock, RetryOnADatabaseAnotherRunTookMeanwhileEndsTheRun) {
+    HeadlessConsole console;
+    TempDir dir;
+    std::unique_ptr<Holder> other;
+    console.Type({Key::Action([&] {
+                      fs::create_directory(dir.File("sub"));
+                      WriteDatabase(dir.File("sub/X.DB"), {MakePart("P003")});
+                      other = std::make_unique<Holder>(
+                          [](HeadlessConsole&) { return StartUntilOpened("sub/x"); });
+                  }),
+                  "r"});
+    std::string refusal;
+    ASSERT_TRUE(LockDatabase("sub/x", refusal));
+    const ProgramResult end = RunProgram("sub/x");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(end.code, ExitBusy);
+    EXPECT_FALSE(end.runtimeError);
+    EXPECT_TRUE(console.ScriptDone());
+    EXPECT_NE(RefusalAtEnd().find("is in use by process " + std::to_string(other->pid)), std::string::npos)
+        << RefusalAtEnd();
+    EXPECT_EQ(PartCount, 0) << "no record read";
+    EXPECT_FALSE(FileLockHeld());
+    EXPECT_TRUE(fs::exists(dir.File("sub/X.LCK"))) << "the other run's companion stays";
 }

@@ -94,7 +94,9 @@ TEST(OpenDatabase, AnExistingFileIsOpenedWhateverTheCaseOfItsName) {
     EXPECT_EQ(DatabasePath, "STOCK\\PARTS.DB");
     EXPECT_EQ(PartCount, 12);
     EXPECT_EQ(DatabaseFile.host, "Stock/parts.db");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.File("Stock")), fs::directory_iterator()), 1);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.File("Stock"))) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"parts.db", "parts.LCK"})) << "the database and, while it is open, its lock";
     EXPECT_EQ(FileBytes(dir.File("Stock/parts.db")), bytes);
 }
 
@@ -276,8 +278,8 @@ TEST(OpenDatabase, LongPathsOpenTheirOwnDatabase) {
         std::set<std::string> files;
         for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
             if (entry.is_regular_file()) files.insert(entry.path().filename().string());
-        EXPECT_EQ(files, (std::set<std::string>{"notes", "NOTES.DB", "NOTES.BAK", "NOTES.JNL"}))
-            << "nothing but the notes, the database, its backup and its journal";
+        EXPECT_EQ(files, (std::set<std::string>{"notes", "NOTES.DB", "NOTES.BAK", "NOTES.JNL", "NOTES.LCK"}))
+            << "nothing but the notes, the database, its backup, its journal and (while it is open) its lock";
     }
 }
 

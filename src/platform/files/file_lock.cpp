@@ -196,6 +196,18 @@ LockOutcome LockCreatedFile(const std::string& hostPath, LockHolder& holder) {
     return file;
 }
 
+LockOutcome HoldFileLock(const std::string& hostPath, LockHolder& holder) {
+    holder = LockHolder{};
+    struct stat st;
+    const bool exists = stat(hostPath.c_str(), &st) == 0;
+    if (exists && fileFd >= 0 && StillNamed(fileFd, hostPath)) return LockOutcome::Locked;
+    const bool companionHeld =
+        companionFd >= 0 && companionPath == LockCompanionPath(hostPath) && StillNamed(companionFd, companionPath);
+    if (companionHeld && !exists) return LockOutcome::Locked;
+    if (companionHeld) return LockCreatedFile(hostPath, holder);
+    return LockHostFile(hostPath, holder);
+}
+
 bool LockReplacement(int fd) {
     CloseFd(replacementFd);
     const int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);

@@ -35,6 +35,12 @@ LockOutcome LockHostFile(const std::string& hostPath, LockHolder& holder);
 // Adds the lock on the file itself once it has been created (see LockHostFile).
 LockOutcome LockCreatedFile(const std::string& hostPath, LockHolder& holder);
 
+// Makes sure this process holds hostPath's lock as LockHostFile takes it, as the name
+// stands now: nothing is done when it is held already (on the file the name reaches, or
+// on its companion while there is no file yet); the file itself is added when only the
+// companion is held; otherwise the whole lock is taken afresh. Busy as LockHostFile.
+LockOutcome HoldFileLock(const std::string& hostPath, LockHolder& holder);
+
 // Locks a file that is about to be renamed over the locked file, on a descriptor of its
 // own (fd itself may be closed afterwards). True when held.
 bool LockReplacement(int fd);
