@@ -6,13 +6,7 @@
 #include <string>
 #include <vector>
 
-// True for an option named here.
-bool IsDataCommand(const std::string& option);
-
-// Runs the option in args[0] with the arguments after it; the exit status.
-int RunDataCommand(const std::vector<std::string>& args);
-
-// The commands themselves (args without the option).
+// The commands (args: those after the option); the exit status.
 int RunHistory(const std::vector<std::string>& args);
 int RunExport(const std::vector<std::string>& args);
 int RunImport(const std::vector<std::string>& args);

@@ -28,13 +28,15 @@ bool ReadFile(const std::string& path, std::string& bytes) {
 // standard input, or one of its options) is given as "./-...".
 std::string HelperFileName(const std::string& path) { return path.rfind('-', 0) == 0 ? "./" + path : path; }
 
-int Pdf(int argc, char** argv) {
-    if (argc < 3 || argc > 4) {
+}  // namespace
+
+int RunPdf(const std::vector<std::string>& args) {
+    if (args.empty() || args.size() > 2) {
         std::fprintf(stderr, "usage: brantok --pdf PRINTFILE [OUT.pdf]\n");
         return 2;
     }
-    const std::string input = argv[2];
-    const std::string output = argc == 4 ? argv[3] : PdfNameBeside(input);
+    const std::string& input = args[0];
+    const std::string output = args.size() == 2 ? args[1] : PdfNameBeside(input);
     const std::string helper = PrintHelperPath();
     if (helper.empty()) {
         std::fprintf(stderr, "brantok: cannot make a PDF: the print helper brantok-print is not installed\n");
@@ -46,14 +48,14 @@ int Pdf(int argc, char** argv) {
     return 1;
 }
 
-int Text(int argc, char** argv) {
-    if (argc != 3) {
+int RunText(const std::vector<std::string>& args) {
+    if (args.size() != 1) {
         std::fprintf(stderr, "usage: brantok --text PRINTFILE\n");
         return 2;
     }
     std::string bytes;
-    if (!ReadFile(argv[2], bytes)) {
-        std::fprintf(stderr, "brantok: cannot read %s: %s\n", PrintableText(argv[2]).c_str(), std::strerror(errno));
+    if (!ReadFile(args[0], bytes)) {
+        std::fprintf(stderr, "brantok: cannot read %s: %s\n", PrintableText(args[0]).c_str(), std::strerror(errno));
         return 1;
     }
     const std::string text = PrintFileAsText(bytes);
@@ -62,14 +64,6 @@ int Text(int argc, char** argv) {
         return 1;
     }
     return 0;
-}
-
-}  // namespace
-
-bool IsPrintOption(const std::string& argument) { return argument == "--pdf" || argument == "--text"; }
-
-int RunPrintOption(int argc, char** argv) {
-    return std::string(argv[1]) == "--pdf" ? Pdf(argc, argv) : Text(argc, argv);
 }
 
 std::string PrintFileAsText(const std::string& bytes) {

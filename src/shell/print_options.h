@@ -4,12 +4,11 @@
 //   --text PRINTFILE            the print file as UTF-8 text on standard output
 
 #include <string>
+#include <vector>
 
-// True for the options this handles.
-bool IsPrintOption(const std::string& argument);
-
-// Runs the option of argv[1]; the program's exit code (0 done, 1 failed, 2 bad use).
-int RunPrintOption(int argc, char** argv);
+// The options (args: those after the option); the exit status (0 done, 1 failed, 2 bad use).
+int RunPdf(const std::vector<std::string>& args);
+int RunText(const std::vector<std::string>& args);
 
 // The print file's bytes as UTF-8 text: the printer's control bytes taken out, CR LF
 // and LF as line ends, a form feed inside a line ending it, every other byte as its

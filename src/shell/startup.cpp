@@ -8,6 +8,7 @@
 #include "database/part_record.h"
 #include "editor/edit_form.h"
 #include "platform/host/account.h"
+#include "platform/console/cp437.h"
 #include "platform/console/console.h"
 #include "platform/files/dos.h"
 #include "platform/files/file_lock.h"
@@ -18,6 +19,7 @@
 #include "screen/windows.h"
 #include "shell/exit.h"
 
+#include <cstdio>
 #include <new>
 
 ProgramResult RunProgram(const std::string& argument) {
@@ -38,6 +40,27 @@ ProgramResult RunProgram(const std::string& argument) {
         RunExitHandler();
         return {end.code, end.runtimeError};
     }
+}
+
+int RunOnDatabase(const std::vector<std::string>& args) {
+    const std::string argument = args.empty() ? "" : args[0];
+    std::string error;
+    // The messages name the database's path or the terminal's type: shown, never obeyed.
+    if (!LockDatabase(argument, error)) {
+        std::fprintf(stderr, "%s\n", PrintableText(error).c_str());
+        return ExitBusy;
+    }
+    if (!StartTerminal(error)) {
+        UnlockDatabase();   // NAME.LCK goes with the refusal: nothing is left behind
+        std::fprintf(stderr, "%s\n", PrintableText(error).c_str());
+        return 1;
+    }
+    const ProgramResult result = RunProgram(argument);
+    StopTerminal();
+    // A database that another run came to hold while this one waited in its opening box.
+    if (!RefusalAtEnd().empty()) std::fprintf(stderr, "%s\n", PrintableText(RefusalAtEnd()).c_str());
+    if (result.runtimeError) std::fprintf(stderr, "Runtime error %d\n", result.code);
+    return result.code;
 }
 
 void ResetProgramState() {

@@ -1,0 +1,4 @@
+#pragma once
+// The program's version, as --version prints it.
+
+const char* ProgramVersion();
