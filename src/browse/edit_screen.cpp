@@ -89,7 +89,11 @@ void RunEditScreen() {
         DrawStatusRow(list);
         if (list.drawnTop != list.top) DrawListRows(list, PartIndex, 1, false);
         DrawEditLabel();
-        const KeyCode key = ReadListKey(list, Green);
+        KeyCode key;
+        {
+            const ConLeaveKeyScope leave(LeaveKey::F10);   // F10 leaves from here
+            key = ReadListKey(list, Green);
+        }
         if (HandleListKey(list, key)) continue;
         switch (key) {
             case KeyF1:

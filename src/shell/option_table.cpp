@@ -70,6 +70,8 @@ constexpr OptionRow Table[] = {
     {K::Environment, "BRANTOK_COLORS", nullptr, nullptr, "",
      "ansi, 256 or rgb: how colours are sent (default: what\nthe terminal can show)", nullptr},
     {K::Environment, "NO_COLOR", nullptr, nullptr, "", "set: highlights in reverse video instead of colour", nullptr},
+    {K::Environment, "BRANTOK_PLACE", nullptr, nullptr, "",
+     "top-left: a larger window shows the screen at its top\nleft (default: in the middle)", nullptr},
     {K::Environment, "ESCDELAY", nullptr, nullptr, "", "milliseconds to wait after Esc (default 30)", nullptr},
 };
 

@@ -4,6 +4,9 @@
 # typing a part and of a help page, no key typed meanwhile acts (each is dropped with a
 # bell), and once big enough the screen is shown as it is. Nothing is lost: the part is
 # saved as typed around the notice, and an F3 typed behind the notice purges nothing.
+# At 80 x 24 the screen runs without its row 24; in a larger window it stands in the
+# middle and moves there when the window changes. Behind the notice the EDIT screen is
+# left with F10, as the notice says.
 source "$(dirname "$0")/lib.sh" "$1"
 
 cd "$WORK" || fail "no work directory"
@@ -17,14 +20,18 @@ TODAY="$(LC_ALL=C date +'%e-%b-%Y')"
     e2e_record ZZ-GONE "GONE" ACME "" "" "$E2E_MONEY_0" "$E2E_MONEY_0" 0 0 "<D>" C1
 } >"$DB"
 
-NOTICE_SMALL="The terminal is 60 x 20; brantok needs at least 80 x 25.
+NOTICE_SMALL="The terminal is 60 x 20; brantok needs at least 80 x 24.
 Make the window larger (for example: resize -s 25 80, or the
 terminal's own settings). Keys do nothing until then."
-resize() { t resize-window -t e2e -x "$1" -y "$2"; e2e_wait_flag window_width "$1"; }
+NOTICE_LEAVE="The terminal is 60 x 20; brantok needs at least 80 x 24.
+Make the window larger (for example: resize -s 25 80, or the
+terminal's own settings). F10 (or Esc 0) ends brantok; other
+keys do nothing until then."
+resize() { t resize-window -t e2e -x "$1" -y "$2"; e2e_wait_flag window_width "$1"; e2e_wait_flag window_height "$2"; }
 shrink() {
     resize 60 20
-    e2e_wait "The terminal is 60 x 20; brantok needs at least 80 x 25."
-    expect_eq "$(e2e_screen | sed '/^$/d')" "$NOTICE_SMALL" "the notice alone"
+    e2e_wait "The terminal is 60 x 20; brantok needs at least 80 x 24."
+    expect_eq "$(e2e_screen | sed '/^$/d')" "${1:-$NOTICE_SMALL}" "the notice alone"
 }
 grow() {
     resize 80 25
@@ -35,7 +42,7 @@ e2e_shell 60 20
 e2e_run_checked
 e2e_wait "The terminal is 60 x 20;"
 e2e_wait_running
-expect_eq "$(e2e_screen | sed '/^$/d')" "$NOTICE_SMALL" "the screen while too small"
+expect_eq "$(e2e_screen | sed '/^$/d')" "$NOTICE_LEAVE" "the screen while too small"
 grow
 e2e_wait "0003:0002"
 e2e_expect_list_frame "after growing"
@@ -49,9 +56,8 @@ e2e_keys "gear-40" Enter
 e2e_wait "F3 SAVE"
 e2e_keys "gear 40"
 shrink
-# Keys typed while only the notice shows still reach the form.
-# Keys typed while only the notice shows do not reach the form.
-e2e_keys " tee" Enter "nothing" Enter
+# Keys typed while only the notice shows do not reach the form, F10 and Esc 0 neither.
+e2e_keys " tee" Enter "nothing" Enter F10 Escape 0
 sleep 0.3
 expect_eq "$(e2e_screen | sed '/^$/d')" "$NOTICE_SMALL" "the screen while typing in a small terminal"
 grow
@@ -85,18 +91,31 @@ e2e_wait_gone "Press any key to return to Previous Screen"
 e2e_expect_list_frame "after the help page"
 expect_eq "$(e2e_cells 5 3 16)" "GEAR-40         " "the new part on the list"
 
-# ---- F3 (CleanUp) and F10 typed behind the notice: nothing purged, nothing ended -------
-shrink
-e2e_keys F3 F10
+# ---- 80 x 24: rows 1-23 and 25; wider and taller windows: the screen in the middle ------
+full_screen="$(e2e_screen)"
+resize 80 24
+e2e_wait_for "80 x 24: the screen without its row 24" "$(sed 24d <<<"$full_screen")" e2e_screen
+cells_trimmed() { e2e_cells "$@" | sed 's/ *$//'; }
+resize 100 30
+e2e_wait_for "100 x 30: row 1 at row 3, column 11" "$(sed -n 1p <<<"$full_screen")" cells_trimmed 3 11 80
+expect_eq "$(cells_trimmed 27 11 80)" "$(sed -n 25p <<<"$full_screen")" "100 x 30: row 25 at row 27"
+expect_eq "$(e2e_screen | sed -n '1,2p;28,30p' | tr -d ' ')" "" "100 x 30: the rows around the screen blank"
+expect_eq "$(e2e_cells 14 1 10)$(e2e_cells 14 91 10)" "$(printf '%20s' '')" "100 x 30: the columns around it blank"
+resize 81 26
+top_left() { e2e_screen | sed -n '1,25p' | sed 's/ *$//'; }
+e2e_wait_for "81 x 26: back at the top left, no traces" "$full_screen" top_left
+expect_eq "$(e2e_screen | sed -n '26p' | tr -d ' ')$(e2e_screen | LC_ALL=C.UTF-8 sed -E 's/^.{0,80}//' | tr -d ' \n')" "" "81 x 26: the rest blank"
+
+# ---- F3 (CleanUp) typed behind the notice purges nothing; F10 there ends the program -----
+shrink "$NOTICE_LEAVE"
+e2e_keys F3
 sleep 0.5
 expect_eq "$(e2e_records "$DB")" 4 "records after F3 behind the notice"
-[ -s "$WORK/exit-code" ] && fail "F10 behind the notice ended the program"
-grow
-e2e_wait "0004:0002"
-expect_eq "$(e2e_records "$DB")" 4 "records after growing"
-
+[ -s "$WORK/exit-code" ] && fail "F3 behind the notice ended the program"
+expect_eq "$(e2e_screen | sed '/^$/d')" "$NOTICE_LEAVE" "the notice after F3"
 e2e_keys F10
 expect_eq "$(e2e_exit_code)" 0 "exit code"
+expect_eq "$(e2e_records "$DB")" 4 "records after F10 behind the notice"
 expect_terminal_restored
 expect_eq "$(e2e_size "$E2E_STDERR")" 0 "bytes on standard error"
 e2e_pass

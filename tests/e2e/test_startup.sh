@@ -72,7 +72,7 @@ expect_eq "$(e2e_exit_code)" 0 "exit code after a stop"
 expect_terminal_restored
 
 # A terminal smaller than 80 x 25: a one-line notice until it is big enough, then the
-# same screen as in a terminal of the right size. A larger one: the screen at the top left.
+# same screen as in a terminal of the right size. A larger one: the screen in the middle.
 t send-keys -t e2e "clear" Enter
 t resize-window -t e2e -x 60 -y 20
 e2e_run_checked
@@ -98,10 +98,11 @@ e2e_screen_colours >"$WORK/repainted-screen"
 cmp -s "$WORK/resized-screen" "$WORK/repainted-screen" || fail "the colours after a second resize differ: $(diff "$WORK/resized-screen" "$WORK/repainted-screen" | head -5)"
 t resize-window -t e2e -x 100 -y 30
 e2e_wait_flag window_width 100
-sleep 0.3
-e2e_screen | sed -n '26,30p' | grep -q '[^ ]' && fail "rows below the screen are not blank"
 # (Counted in characters: the frame's glyphs take several bytes each.)
-e2e_screen | LC_ALL=C.UTF-8 sed -E 's/^.{0,80}//' | grep -q '[^ ]' && fail "columns right of the screen are not blank"
+middle() { e2e_screen | sed -n '3,27p' | LC_ALL=C.UTF-8 sed -E 's/^.{10}//; s/ *$//'; }
+e2e_wait_for "the screen in the middle of 100 x 30" "$(cat "$WORK/first-text")" middle
+e2e_screen | sed -n '1,2p;28,30p' | grep -q '[^ ]' && fail "rows above and below the screen are not blank"
+e2e_screen | LC_ALL=C.UTF-8 sed -E 's/^(.{0,10}).{0,80}/\1/' | grep -q '[^ ]' && fail "columns beside the screen are not blank"
 t resize-window -t e2e -x 80 -y 25
 e2e_keys F10
 expect_eq "$(e2e_exit_code)" 0 "exit code after resizing"

@@ -2,6 +2,8 @@
 
 #include "terminal_model.h"
 
+#include "platform/console/cp437.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -275,6 +277,68 @@ TEST(ScreenPainter, RandomChangesKeepTheTerminalEqualToTheMemory) {
             }
             ASSERT_EQ(p.model.cursorVisible, p.shape != 0x2000);
             ASSERT_EQ(p.Paint(), "");
+        }
+    }
+}
+
+// A window of another size: the screen centred or at the top left, and at 24 rows without
+// row 24 (the bar of row 25 on the last row). Random changes as above; the window shows
+// each screen cell where the place puts it, the rest stays in the terminal's background,
+// and a cursor on the left-out row is hidden.
+TEST(ScreenPainter, TheScreenStandsWhereThePlacePutsIt) {
+    const struct {
+        int cols, rows;
+        bool topLeft;
+        ScreenPlace place;
+    } windows[] = {
+        {80, 24, false, {0, 0, 24}},   {121, 24, false, {20, 0, 24}}, {88, 28, false, {4, 1, 0}},
+        {88, 28, true, {0, 0, 0}},     {200, 50, false, {60, 12, 0}}, {80, 25, false, {0, 0, 0}},
+    };
+    for (const auto& w : windows) {
+        const ScreenPlace place = PlaceInWindow(w.cols, w.rows, w.topLeft);
+        ASSERT_EQ(place, w.place) << w.cols << " x " << w.rows;
+        Painter p;
+        p.model.cols = w.cols;
+        p.model.rows = w.rows;
+        p.model.cells.assign(static_cast<std::size_t>(w.cols * w.rows), ModelCell{});
+        Lcg rnd{static_cast<std::uint32_t>(w.cols * w.rows)};
+        for (int round = 0; round < 60; ++round) {
+            for (int c = 0; c < 30; ++c) {
+                const int at = static_cast<int>(rnd.Next(ScreenCells));
+                p.cells[at] = static_cast<std::uint16_t>(rnd.Next(65536));
+            }
+            p.curX = static_cast<int>(rnd.Next(80)) + 1;
+            p.curY = static_cast<int>(rnd.Next(25)) + 1;
+            p.shape = rnd.Next(2) ? 0x0607 : 0x2000;
+            std::string out;
+            PaintScreen(p.shown, ScreenPicture{p.cells, p.curX, p.curY, p.shape, place}, p.style, out);
+            p.model.Feed(out);
+            ASSERT_TRUE(p.model.faults.empty()) << p.model.faults[0];
+            // The screen as the window shows it, the left-out row taken as it should be.
+            TerminalModel seen;
+            int outside = 0;
+            for (int row = 1; row <= w.rows; ++row)
+                for (int col = 1; col <= w.cols; ++col) {
+                    const int y = row - place.top + (place.hiddenRow && row - place.top >= place.hiddenRow);
+                    const int x = col - place.left;
+                    if (x >= 1 && x <= 80 && y >= 1 && y <= 25 && row > place.top)
+                        seen.At(x, y) = p.model.At(col, row);
+                    else if (p.model.At(col, row).glyph != U' ' || p.model.At(col, row).bg != -1)
+                        ++outside;
+                }
+            for (int x = 1; place.hiddenRow && x <= 80; ++x) {
+                const std::uint16_t cell = p.cells[(place.hiddenRow - 1) * 80 + x - 1];
+                seen.At(x, place.hiddenRow) = ModelCell{BlankGlyph(cell & 0xFF) ? U' ' : Cp437ToUnicode(cell & 0xFF),
+                                                        (cell >> 8) & 15, (cell >> 12) & 7, (cell & 0x8000) != 0};
+            }
+            ASSERT_EQ(CompareWithCells(seen, p.cells), "") << w.cols << " x " << w.rows << " round " << round;
+            ASSERT_EQ(outside, 0) << "cells painted outside the screen";
+            const bool shown = p.shape != 0x2000 && p.curY != place.hiddenRow;
+            ASSERT_EQ(p.model.cursorVisible, shown);
+            if (shown) {
+                ASSERT_EQ(p.model.x, p.curX + place.left);
+                ASSERT_EQ(p.model.y, p.curY + place.top - (place.hiddenRow && p.curY > place.hiddenRow));
+            }
         }
     }
 }

@@ -388,29 +388,30 @@ TEST(TerminalOnPty, TooSmallShowsANoticeAndResizingRepaints) {
 }
 
 TEST(TerminalOnPty, TheNoticeFitsInWholeWords) {
-    const std::string whole =
-        "The terminal is 40 x 24; brantok needs at least 80 x 25. Make the window larger (for "
-        "example: resize -s 25 80, or the terminal's own settings). Keys do nothing until then.";
-    for (int cols = 20; cols <= 120; ++cols) {
-        const std::vector<std::string> lines = TooSmallNotice(cols, 24);
-        std::string joined;
-        for (const std::string& line : lines) {
-            EXPECT_LE(static_cast<int>(line.size()), cols) << line;
-            EXPECT_NE(line.front(), ' ');
-            joined += (joined.empty() ? "" : " ") + line;
+    // The notice behind which no key acts, and the one in front of a screen that F10 leaves.
+    const struct {
+        bool f10Leaves;
+        const char* ending;
+    } notices[] = {
+        {false, "Keys do nothing until then."},
+        {true, "F10 (or Esc 0) ends brantok; other keys do nothing until then."},
+    };
+    for (const auto& notice : notices) {
+        const std::string body = "; brantok needs at least 80 x 24. Make the window larger (for example: "
+                                 "resize -s 25 80, or the terminal's own settings). " + std::string(notice.ending);
+        for (int cols = 20; cols <= 120; ++cols) {
+            std::string joined;
+            for (const std::string& line : TooSmallNotice(cols, 23, notice.f10Leaves)) {
+                EXPECT_LE(static_cast<int>(line.size()), cols) << line;
+                EXPECT_NE(line.front(), ' ');
+                joined += (joined.empty() ? "" : " ") + line;
+            }
+            EXPECT_EQ(joined, "The terminal is " + std::to_string(cols) + " x 23" + body) << cols;
         }
-        EXPECT_EQ(joined.substr(0, 16), "The terminal is ") << cols;
-        EXPECT_NE(joined.find("; brantok needs at least 80 x 25. Make the window larger (for example: "
-                              "resize -s 25 80, or the terminal's own settings). Keys do nothing until then."),
-                  std::string::npos)
-            << cols;
+        // As many lines as there are rows; below 20 columns each line is cut.
+        EXPECT_EQ(TooSmallNotice(20, 2, notice.f10Leaves).size(), 2u);
+        for (const std::string& line : TooSmallNotice(10, 24, notice.f10Leaves)) EXPECT_LE(line.size(), 10u);
     }
-    std::string at40;
-    for (const std::string& line : TooSmallNotice(40, 24)) at40 += (at40.empty() ? "" : " ") + line;
-    EXPECT_EQ(at40, whole);
-    // As many lines as there are rows; below 20 columns each line is cut.
-    EXPECT_EQ(TooSmallNotice(20, 2).size(), 2u);
-    for (const std::string& line : TooSmallNotice(10, 24)) EXPECT_LE(line.size(), 10u);
 }
 
 TEST(TerminalOnPty, WithoutATerminalNothingIsTouched) {

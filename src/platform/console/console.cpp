@@ -18,6 +18,7 @@ std::uint64_t frameStartMs = 0;
 bool frameStarted = false;
 constexpr int ClockEvery = 8;
 int outputsSinceClock = 0;
+LeaveKey leaveKey = LeaveKey::None;
 
 void StartFrame() {
     if (!Platform.NowMs) return;
@@ -185,6 +186,12 @@ std::uint8_t ConReadKey() {
     return key;
 }
 
+LeaveKey ConLeaveKey() { return leaveKey; }
+
+ConLeaveKeyScope::ConLeaveKeyScope(LeaveKey key) : saved_(leaveKey) { leaveKey = key; }
+
+ConLeaveKeyScope::~ConLeaveKeyScope() { leaveKey = saved_; }
+
 void ConSound(unsigned hz) {
     if (Platform.SoundOn) Platform.SoundOn(hz);
 }
@@ -205,6 +212,7 @@ void ResetConsoleForTest() {
     frameStartMs = 0;
     frameStarted = false;
     outputsSinceClock = 0;
+    leaveKey = LeaveKey::None;
 }
 
 namespace {

@@ -81,6 +81,27 @@ void ConDelay(unsigned ms);  // presents, then waits
 void ConPresentSoon();
 void ConPresent();
 
+// The key that ends the program from the screen now waiting for one, for a window too
+// small to show it: while it is set, F10 (and Esc 0) typed behind the size notice reach
+// the program as this key, and the notice says that F10 leaves. Only the screens that a
+// key ends outright set it (the EDIT screen's F10, N to a question at the start); behind
+// any other (a form, a report, a menu) no key acts while the screen cannot be seen.
+enum class LeaveKey : std::uint8_t { None, F10, No };
+LeaveKey ConLeaveKey();
+
+// Sets the leave key for as long as it lives (around one key read), then puts back the
+// one before.
+class ConLeaveKeyScope {
+public:
+    explicit ConLeaveKeyScope(LeaveKey key);
+    ~ConLeaveKeyScope();
+    ConLeaveKeyScope(const ConLeaveKeyScope&) = delete;
+    ConLeaveKeyScope& operator=(const ConLeaveKeyScope&) = delete;
+
+private:
+    LeaveKey saved_;
+};
+
 // Back to the state at program start (blank black memory, whole-screen window,
 // attribute 0x07, cursor home, underline shape). For tests.
 void ResetConsoleForTest();

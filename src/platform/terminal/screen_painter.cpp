@@ -10,11 +10,17 @@ namespace {
 std::uint8_t CharOf(std::uint16_t cell) { return static_cast<std::uint8_t>(cell & 0xFF); }
 std::uint8_t AttrOf(std::uint16_t cell) { return static_cast<std::uint8_t>(cell >> 8); }
 
-int Digits(int n) { return n >= 10 ? 2 : 1; }
+int Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 
 void AppendSmall(std::string& out, int n) {
-    if (n >= 10) out += static_cast<char>('0' + n / 10);
+    if (n >= 100) out += static_cast<char>('0' + n / 100 % 10);
+    if (n >= 10) out += static_cast<char>('0' + n / 10 % 10);
     out += static_cast<char>('0' + n % 10);
+}
+
+// The terminal row of screen row y (1-based).
+int TerminalRow(const ScreenPlace& place, int y) {
+    return (place.hiddenRow > 0 && y > place.hiddenRow ? y - 1 : y) + place.top;
 }
 
 int GlyphBytes(std::uint8_t c, bool utf8) {
@@ -34,14 +40,15 @@ int NeededAttr(const ShownScreen& shown, std::uint16_t cell) {
 void MoveTo(ShownScreen& shown, int x, int y, std::string& out) {
     if (shown.curY == y && shown.curX == x) return;
     out += "\x1B[";
+    const int column = x + shown.place.left, row = TerminalRow(shown.place, y);
     if (shown.curY == y && shown.curX != 0) {
-        if (x > 1) AppendSmall(out, x);
+        if (column > 1) AppendSmall(out, column);
         out += 'G';
     } else {
-        if (y > 1 || x > 1) AppendSmall(out, y);
-        if (x > 1) {
+        if (row > 1 || column > 1) AppendSmall(out, row);
+        if (column > 1) {
             out += ';';
-            AppendSmall(out, x);
+            AppendSmall(out, column);
         }
         out += 'H';
     }
@@ -155,6 +162,7 @@ bool Joins(const Piece& piece, std::uint16_t cell) {
 void CutPieces(const ShownScreen& shown, const ScreenPicture& picture, bool whole, PieceList& list) {
     list.count = 0;
     for (int y = 1; y <= ScreenRows; ++y) {
+        if (y == picture.place.hiddenRow) continue;
         const int offset = (y - 1) * ScreenCols;
         const std::uint16_t* row = picture.cells + offset;
         const std::uint16_t* old = shown.cells + offset;
@@ -275,11 +283,15 @@ void SetState(ShownScreen& shown, const ShownState& state) {
 
 void PlaceCursor(ShownScreen& shown, const ScreenPicture& picture, const PaintStyle& style,
                  std::string& out) {
-    if (!(picture.cursorShape & 0x2000)) {
+    // A cursor on the row the window leaves out is not shown.
+    const std::uint16_t shape = picture.curY == picture.place.hiddenRow && picture.place.hiddenRow > 0
+                                    ? static_cast<std::uint16_t>(picture.cursorShape | 0x2000)
+                                    : picture.cursorShape;
+    if (!(shape & 0x2000)) {
         MoveTo(shown, std::clamp(picture.curX, 1, ScreenCols), std::clamp(picture.curY, 1, ScreenRows),
                out);
     }
-    AppendCursorShape(out, shown.cursor, picture.cursorShape, style);
+    AppendCursorShape(out, shown.cursor, shape, style);
 }
 
 // The bytes of the SGR sequences in out from `from` on.
@@ -294,6 +306,16 @@ std::size_t SgrBytes(const std::string& out, std::size_t from) {
 }
 
 }  // namespace
+
+ScreenPlace PlaceInWindow(int cols, int rows, bool topLeft) {
+    ScreenPlace place;
+    if (rows == ScreenRows - 1) place.hiddenRow = ScreenRows - 1;
+    if (!topLeft) {
+        place.left = std::max(cols - ScreenCols, 0) / 2;
+        place.top = std::max(rows - ScreenRows, 0) / 2;
+    }
+    return place;
+}
 
 void ForgetShownScreen(ShownScreen& shown) {
     shown.known = false;
@@ -315,18 +337,26 @@ void PaintScreen(ShownScreen& shown, const ScreenPicture& wanted, const PaintSty
                                                  CharOf(wanted.cells[i]));
         picture.cells = mono;
     }
+    if (shown.place != picture.place) {
+        shown.known = false;
+        shown.place = picture.place;
+    }
     const bool whole = !shown.known;
     if (whole) {
         // The terminal's own colours for what lies outside the 80 x 25 screen.
         out += "\x1B[0m\x1B[H\x1B[2J";
         shown.attr = -1;
-        shown.curX = 1;
-        shown.curY = 1;
+        // The terminal's cursor is at its top left corner, the screen's only where the
+        // screen stands there.
+        const bool corner = picture.place.left == 0 && picture.place.top == 0;
+        shown.curX = corner ? 1 : 0;
+        shown.curY = corner ? 1 : 0;
     }
     const ShownState start = StateOf(shown);
     const std::size_t from = out.size();
     // Row by row, left to right.
     for (int y = 1; y <= ScreenRows; ++y) {
+        if (y == picture.place.hiddenRow) continue;
         const int offset = (y - 1) * ScreenCols;
         if (!whole && std::memcmp(picture.cells + offset, shown.cells + offset, ScreenCols * 2) == 0)
             continue;

@@ -18,6 +18,21 @@
 #include <cstdint>
 #include <string>
 
+// Where the 80 x 25 screen stands in the terminal window: its top left corner is at
+// terminal column left + 1, row top + 1; a window of 24 rows leaves out one screen row
+// (hiddenRow, 1-based; 0: none), the rows below it moving up by one, and a cursor on
+// that row is hidden.
+struct ScreenPlace {
+    int left = 0, top = 0;
+    int hiddenRow = 0;
+    bool operator==(const ScreenPlace&) const = default;
+};
+
+// Where the screen stands in a window of cols x rows (at least 80 x 24): centred, or at
+// its top left; at 24 rows without its row 24, the bar of row 25 on the window's last
+// row (every screen keeps only frame, shadow or blanks on row 24).
+ScreenPlace PlaceInWindow(int cols, int rows, bool topLeft);
+
 // What the terminal shows, as far as the painter knows.
 struct ShownScreen {
     bool known = false;                 // false: the next picture is painted whole
@@ -25,6 +40,7 @@ struct ShownScreen {
     int attr = -1;                      // the terminal's current attribute; -1: not known
     int curX = 0, curY = 0;             // the terminal's cursor, 1-based; 0: not known
     ShownCursor cursor;
+    ScreenPlace place;                  // where the picture it holds stands
 };
 
 // Forgets everything about the terminal (after a resize, a stop, a notice): the next
@@ -32,11 +48,13 @@ struct ShownScreen {
 void ForgetShownScreen(ShownScreen& shown);
 
 // The picture the program wants on the terminal: the cell memory (char | attr << 8),
-// the cursor (absolute, 1-based) and its PC shape.
+// the cursor (absolute, 1-based) and its PC shape, and where the screen stands in the
+// window. A picture in a new place is painted whole.
 struct ScreenPicture {
     const std::uint16_t* cells;
     int curX, curY;
     std::uint16_t cursorShape;
+    ScreenPlace place{};
 };
 
 // Appends to `out` the bytes that turn what `shown` holds into `picture`, and records

@@ -34,9 +34,12 @@ struct TerminalState {
     std::string picture;            // the bytes of one picture, reused
     int cols = ScreenCols, rows = ScreenRows;
     int noticeCols = 0, noticeRows = 0;   // the size the too-small notice was shown for
+    bool noticeLeave = false;             // and whether it said that F10 leaves
+    bool topLeft = false;           // BRANTOK_PLACE=top-left: a larger window's top left
     KeyDecoder decoder;
     std::string keys;               // PC key bytes decoded and not yet read
     std::size_t keyPos = 0;
+    bool keysLetThrough = false;    // the keys waiting are the leave key let through a notice
     std::string input;              // raw bytes for TakeTerminalInput
     std::uint64_t lastByteMs = 0;
     unsigned escDelayMs = 30;
@@ -107,7 +110,10 @@ PaintStyle FindStyle(const TermCaps& caps) {
     return style;
 }
 
-bool TooSmall() { return term.cols < ScreenCols || term.rows < ScreenRows; }
+// BRANTOK_PLACE=top-left: a window larger than the screen shows it at its top left.
+bool PlaceIsTopLeft(const char* value) { return value != nullptr && strcasecmp(value, "top-left") == 0; }
+
+bool TooSmall() { return term.cols < ScreenCols || term.rows < ScreenRows - 1; }
 
 void Present() {
     if (!term.active) return;
@@ -119,11 +125,13 @@ void Present() {
     if (TooSmall()) {
         // The program goes on working on its cell memory; the screen comes back whole
         // when the terminal is big enough.
-        if (term.noticeCols != term.cols || term.noticeRows != term.rows) {
+        const bool leave = ConLeaveKey() != LeaveKey::None;
+        if (term.noticeCols != term.cols || term.noticeRows != term.rows || term.noticeLeave != leave) {
             term.noticeCols = term.cols;
             term.noticeRows = term.rows;
+            term.noticeLeave = leave;
             std::string notice = "\x1B[0m\x1B[H\x1B[2J";
-            const std::vector<std::string> lines = TooSmallNotice(term.cols, term.rows);
+            const std::vector<std::string> lines = TooSmallNotice(term.cols, term.rows, leave);
             for (std::size_t i = 0; i < lines.size(); ++i)
                 notice += "\x1B[" + std::to_string(i + 1) + "H" + lines[i];
             TtyWrite(notice);
@@ -131,8 +139,10 @@ void Present() {
         }
         return;
     }
+    term.noticeCols = term.noticeRows = 0;
     term.picture.clear();
-    const ScreenPicture picture{ScreenBuffer, Console.curX, Console.curY, Console.cursorShape};
+    const ScreenPicture picture{ScreenBuffer, Console.curX, Console.curY, Console.cursorShape,
+                                PlaceInWindow(term.cols, term.rows, term.topLeft)};
     PaintScreen(term.shown, picture, term.style, term.picture);
     if (!term.picture.empty()) TtyWrite(term.picture);
 }
@@ -189,12 +199,22 @@ void Bell() { TtyWrite("\a"); }
 
 // While the too-small notice hides the screen no key may act: what was typed is
 // dropped with a bell, and the screen comes back whole, as it is, once the terminal is
-// big enough. (Keys kept until then would act on a screen the user never saw.)
+// big enough. (Keys kept until then would act on a screen the user never saw.) Only
+// where the screen behind it is left by one key (see ConLeaveKey) does F10 get through,
+// as that key.
 void DropKeysWhileTooSmall() {
-    if (term.keyPos >= term.keys.size() || !TooSmall()) return;
+    if (term.keyPos >= term.keys.size() || !TooSmall() || term.keysLetThrough) return;
+    const std::string_view waiting = std::string_view(term.keys).substr(term.keyPos);
+    const LeaveKey leave = ConLeaveKey();
+    const bool f10 = waiting.find(std::string_view("\0\x44", 2)) != std::string_view::npos;
     term.keys.clear();
     term.keyPos = 0;
-    Bell();
+    if (f10 && leave != LeaveKey::None) {
+        term.keys = leave == LeaveKey::F10 ? std::string("\0\x44", 2) : std::string("N");
+        term.keysLetThrough = true;
+    } else {
+        Bell();
+    }
 }
 
 bool KeysWaiting() {
@@ -207,6 +227,7 @@ std::uint8_t TakeKey() {
     if (term.keyPos == term.keys.size()) {
         term.keys.clear();
         term.keyPos = 0;
+        term.keysLetThrough = false;
     }
     return b;
 }
@@ -261,13 +282,17 @@ std::string TerminalRestoreBytes(bool linuxConsole) {
            "\x1B[?7h\x1B[?1049l";
 }
 
-std::vector<std::string> TooSmallNotice(int cols, int rows) {
+std::vector<std::string> TooSmallNotice(int cols, int rows, bool f10Leaves) {
     // The words, each kept whole; the command is one of them.
-    const std::vector<std::string> words = {
+    std::vector<std::string> words = {
         "The", "terminal", "is", std::to_string(cols) + " x " + std::to_string(rows) + ";",
-        "brantok", "needs", "at", "least", "80 x 25.", "Make", "the", "window", "larger",
-        "(for", "example:", "resize -s 25 80,", "or", "the", "terminal's", "own", "settings).",
-        "Keys", "do", "nothing", "until", "then."};
+        "brantok", "needs", "at", "least", "80 x 24.", "Make", "the", "window", "larger",
+        "(for", "example:", "resize -s 25 80,", "or", "the", "terminal's", "own", "settings)."};
+    if (f10Leaves)
+        words.insert(words.end(), {"F10", "(or", "Esc 0)", "ends", "brantok;", "other", "keys", "do",
+                                   "nothing", "until", "then."});
+    else
+        words.insert(words.end(), {"Keys", "do", "nothing", "until", "then."});
     const auto width = static_cast<std::size_t>(std::max(cols, 1));
     std::vector<std::string> lines(1);
     for (const std::string& word : words) {
@@ -302,6 +327,7 @@ bool StartTerminal(std::string& error) {
     term = TerminalState{};
     term.style = FindStyle(caps);
     term.escDelayMs = EscDelayMs(std::getenv("ESCDELAY"));
+    term.topLeft = PlaceIsTopLeft(std::getenv("BRANTOK_PLACE"));
     if (!TtyRaw(error)) {
         TtyClose();   // nothing has been written yet: the terminal is as it was
         return false;

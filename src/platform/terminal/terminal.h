@@ -31,10 +31,11 @@ std::string TerminalSetupBytes();
 // What gives the terminal back: colours, a visible cursor of the terminal's own shape,
 // automatic wrap, the user's screen.
 std::string TerminalRestoreBytes(bool linuxConsole);
-// The notice shown while the terminal is smaller than 80 x 25: what size it is, what
-// is needed and how to get it, in whole words wrapped to its width (from 20 columns;
-// narrower, each line is cut), as many lines as it has rows.
-std::vector<std::string> TooSmallNotice(int cols, int rows);
+// The notice shown while the terminal is smaller than 80 x 24: what size it is, what
+// is needed and how to get it, and either that F10 leaves (`f10Leaves`) or that keys do
+// nothing meanwhile, in whole words wrapped to its width (from 20 columns; narrower,
+// each line is cut), as many lines as it has rows.
+std::vector<std::string> TooSmallNotice(int cols, int rows, bool f10Leaves);
 
 // Stops the terminal if it runs and forgets its state. For tests.
 void ResetTerminalForTest();
