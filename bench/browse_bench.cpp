@@ -222,7 +222,7 @@ void BM_DescriptionSearch(benchmark::State& state) {
     for (auto _ : state) {
         Script.clear();
         NextByte = 0;
-        benchmark::DoNotOptimize(ShowSubList("SPRING", MatchDescription, 1));
+        benchmark::DoNotOptimize(ShowSubList("SPRING", MatchKind::Description, ColumnArrangement::Standard));
     }
     CloseDatabaseFile();
 }

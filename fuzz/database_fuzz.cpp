@@ -36,14 +36,14 @@ std::string BaseName(std::string_view path) {
     return name;
 }
 
-int GuardDatabase(FileOp op, const char* hostPath) {
+DosError GuardDatabase(FileOp op, const char* hostPath) {
     if (op != FileOp::Create && op != FileOp::Write && op != FileOp::Commit && op != FileOp::Rename &&
         op != FileOp::Erase)
-        return 0;
+        return DosError::None;
     const std::string name = BaseName(hostPath);
     if (name == "PARTFILE.DB" || name == "PARTFILE.TMP")
         FuzzFailure("the database is written to: " + std::string(hostPath));
-    return 0;
+    return DosError::None;
 }
 
 // A search text taken from a record's field: its first characters after any leading

@@ -161,7 +161,7 @@ void RemoveStaleRunDirs(const std::filesystem::path& base, const std::string& na
 
 }  // namespace
 
-void UseFuzzPlatform(FuzzKeyboard keys, int (*fileFault)(FileOp, const char*), void (*onEditScreenWait)()) {
+void UseFuzzPlatform(FuzzKeyboard keys, DosError (*fileFault)(FileOp, const char*), void (*onEditScreenWait)()) {
     keyboard = std::move(keys);
     next = 0;
     now = 0;

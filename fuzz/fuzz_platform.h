@@ -14,6 +14,7 @@
 
 #include "platform/terminal/cell_style.h"
 #include "platform/platform.h"
+#include "platform/scan_codes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +33,7 @@ struct FuzzKeyboard {
 
 // Installs the fuzz platform. fileFault (may be null) is asked before every DOS file
 // operation; editScreenWaits (may be null) runs whenever the EDIT screen waits for a key.
-void UseFuzzPlatform(FuzzKeyboard keyboard, int (*fileFault)(FileOp, const char*) = nullptr,
+void UseFuzzPlatform(FuzzKeyboard keyboard, DosError (*fileFault)(FileOp, const char*) = nullptr,
                      void (*editScreenWaits)() = nullptr);
 
 // The kind of terminal the pictures are painted for (UTF-8 by default).
@@ -66,10 +67,12 @@ std::string ReadWholeFile(const char* path, bool& ok);
 
 // The PC key bytes of the keys the targets use.
 namespace fuzzkeys {
-inline const std::string F1{"\0\x3B", 2}, F2{"\0\x3C", 2}, F3{"\0\x3D", 2}, F4{"\0\x3E", 2},
-    F5{"\0\x3F", 2}, F6{"\0\x40", 2}, F7{"\0\x41", 2}, F8{"\0\x42", 2}, F9{"\0\x43", 2},
-    F10{"\0\x44", 2}, Up{"\0\x48", 2}, Down{"\0\x50", 2}, Left{"\0\x4B", 2}, Right{"\0\x4D", 2},
-    PgUp{"\0\x49", 2}, PgDn{"\0\x51", 2}, Home{"\0\x47", 2}, End{"\0\x4F", 2},
-    CtrlRight{"\0\x74", 2}, CtrlLeft{"\0\x73", 2}, Ins{"\0\x52", 2}, Del{"\0\x53", 2},
-    ShiftF1{"\0\x54", 2}, Enter{"\r"}, Esc{"\x1b"}, Backspace{"\b"};
+inline std::string Extended(std::uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
+inline std::string F(int n) { return Extended(Scan::Fkey(Scan::F1, n)); }
+inline const std::string F1 = F(1), F2 = F(2), F3 = F(3), F4 = F(4), F5 = F(5), F6 = F(6), F7 = F(7),
+    F8 = F(8), F9 = F(9), F10 = F(10), Up = Extended(Scan::Up), Down = Extended(Scan::Down),
+    Left = Extended(Scan::Left), Right = Extended(Scan::Right), PgUp = Extended(Scan::PgUp),
+    PgDn = Extended(Scan::PgDn), Home = Extended(Scan::Home), End = Extended(Scan::End),
+    CtrlRight = Extended(Scan::CtrlRight), CtrlLeft = Extended(Scan::CtrlLeft), Ins = Extended(Scan::Ins),
+    Del = Extended(Scan::Del), ShiftF1 = Extended(Scan::ShiftF1), Enter{"\r"}, Esc{"\x1b"}, Backspace{"\b"};
 }

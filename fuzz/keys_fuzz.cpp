@@ -83,7 +83,9 @@ constexpr std::array<std::uint16_t, 8> FaultClasses = {
         Bit(FileOp::Erase),
     Bit(FileOp::Write) | Bit(FileOp::Close) | Bit(FileOp::Commit) | Bit(FileOp::Rename),
 };
-constexpr std::array<int, 8> FaultCodes = {101, 150, 5, 162, 100, 152, 160, 2};
+constexpr std::array<DosError, 8> FaultCodes = {
+    DosError::DiskWrite, DosError::WriteProtected, DosError::AccessDenied, DosError::HardwareFailure,
+    DosError::DiskRead,  DosError::NotReady,       DosError::WriteFault,   DosError::FileNotFound};
 constexpr std::array<int, 4> FaultRuns = {1, 2, 3, 1000};
 
 struct FaultPlan {
@@ -91,16 +93,16 @@ struct FaultPlan {
     std::uint16_t ops = 0;  // FileOp bits counted
     int nth = 0;            // the first counted operation that fails (1-based)
     int run = 0;            // how many counted operations fail from there on
-    int code = 0;
+    DosError code = DosError::None;
     int counted = 0;
 };
 
 FaultPlan plan;
 
-int FileFault(FileOp op, const char*) {
-    if (!plan.active || !(plan.ops & Bit(op))) return 0;
+DosError FileFault(FileOp op, const char*) {
+    if (!plan.active || !(plan.ops & Bit(op))) return DosError::None;
     ++plan.counted;
-    if (plan.counted < plan.nth || plan.counted >= plan.nth + plan.run) return 0;
+    if (plan.counted < plan.nth || plan.counted >= plan.nth + plan.run) return DosError::None;
     // A list row that could not be read is passed over: the EDIT screen may show it stale.
     FuzzCheckRows = false;
     return plan.code;

@@ -87,7 +87,7 @@ void RunEditScreen() {
     for (;;) {
         CountParts(list);
         DrawStatusRow(list);
-        if (list.drawnTop != list.top) DrawListRows(list, PartIndex, 1, false);
+        if (list.drawnTop != list.top) DrawListRows(list, PartIndex, ColumnArrangement::Standard, false);
         DrawEditLabel();
         KeyCode key;
         {

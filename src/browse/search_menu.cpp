@@ -24,13 +24,15 @@ struct TextSearch {
     int y1, y2;              // the box's rows (columns 26-54)
     int width;               // the field's width
     int fieldColumn, fieldRow;
-    std::uint8_t matchKind;
-    std::int16_t columnArrangement;
+    MatchKind matchKind;
+    ColumnArrangement columnArrangement;
     const char* helpFieldName;
 };
 
-constexpr TextSearch DescriptionSearch{4, 11, 16, 7, 5, MatchDescription, 1, "DESCRIPTION FIELD"};
-constexpr TextSearch CommentSearch{6, 13, 20, 5, 5, MatchComment, 3, "COMMENT TEXT FIELD"};
+constexpr TextSearch DescriptionSearch{4, 11, 16, 7, 5, MatchKind::Description, ColumnArrangement::Standard,
+                                       "DESCRIPTION FIELD"};
+constexpr TextSearch CommentSearch{6, 13, 20, 5, 5, MatchKind::Comment, ColumnArrangement::CommentFirst,
+                                   "COMMENT TEXT FIELD"};
 
 void OpenBox(int x1, int y1, int x2, int y2, int background) {
     OpenWindow(x1, y1, x2, y2, background);
@@ -53,7 +55,7 @@ bool FindPartNumberBox(ListState& list) {
     for (;;) {
         SetCursorShape(CursorNormal);
         ConSetAttr(TextAttr(White, Blue));
-        WriteAt(Justify("Find Part Number", 35, 'C'), 2, 2);
+        WriteAt(Justify("Find Part Number", 35, JustifyMode::Centre), 2, 2);
         WriteAt(" Part Number : ", 3, 5);
         ConSetAttr(TextAttr(Black, LightGrey));
         // The field shows what CurrentPart's part number holds: blank the first time,
@@ -91,7 +93,7 @@ bool SearchTextBox(ListState& list, const TextSearch& search) {
     for (;;) {
         SetCursorShape(CursorNormal);
         ConSetAttr(TextAttr(White, Blue));
-        WriteAt(Justify("Enter Search Text", 28, 'C'), 2, 2);
+        WriteAt(Justify("Enter Search Text", 28, JustifyMode::Centre), 2, 2);
         ConGotoXY(search.fieldColumn, search.fieldRow);
         ConSetAttr(TextAttr(Black, LightGrey));
         std::string text;
@@ -129,9 +131,9 @@ void SearchMenu(ListState& list) {
     ConWindow(21, 8, 60, 16);
     ClearForm();
     ConSetAttr(TextAttr(Yellow, Magenta));
-    WriteAt(Justify("[ F2 ] Search by Part Number ", 38, 'C'), 2, 3);
-    WriteAt(Justify("[ F3 ] Search by Description ", 38, 'C'), 2, 5);
-    WriteAt(Justify("[ F4 ] Search by Comment Text", 38, 'C'), 2, 7);
+    WriteAt(Justify("[ F2 ] Search by Part Number ", 38, JustifyMode::Centre), 2, 3);
+    WriteAt(Justify("[ F3 ] Search by Description ", 38, JustifyMode::Centre), 2, 5);
+    WriteAt(Justify("[ F4 ] Search by Comment Text", 38, JustifyMode::Centre), 2, 7);
     bool done = false;
     while (!done) {
         switch (WaitCommandKey()) {

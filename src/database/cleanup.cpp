@@ -100,13 +100,13 @@ bool MakeCommittedCopy(Counts& counts) {
             return false;
         }
         CopyRecords(counts);
-        if (IoStep([] { CommitReplacement(copy); }) == IoAbort) {
+        if (IoStep([] { CommitReplacement(copy); }) == IoAnswer::Abort) {
             AbandonReplacement(copy);
             EndProgram(0);
         }
         // A failed commit may have lost pages that a second commit would not report:
         // the copy is made again from the start.
-        if (LastIoResult == IoOk && !copy.mustRebuild) return true;
+        if (LastIoResult == IoAnswer::Ok && !copy.mustRebuild) return true;
         AbandonReplacement(copy);
     }
 }
@@ -122,7 +122,7 @@ void CleanUpDatabase() {
     ConTextColor(Yellow);
     // The box takes no typing.
     const std::uint16_t previousCursor = SwapCursorShape(CursorHidden);
-    WriteAt(Justify("Cleaning Up Database", 38, 'C'), 1, 2);
+    WriteAt(Justify("Cleaning Up Database", 38, JustifyMode::Centre), 1, 2);
     WriteAt("Stock Records Retained : ", 5, 5);
     Counts counts;
     GetCursorPos(counts.column, counts.row);
@@ -156,7 +156,7 @@ void CleanUpDatabase() {
     WriteJournalOrTell(counts.purged);
 
     // Only now is the cleanup done: a program ended while "Done !" shows must find it so.
-    WriteAt(Justify("Done !", 38, 'C'), 1, 8);
+    WriteAt(Justify("Done !", 38, JustifyMode::Centre), 1, 8);
     SuccessChime();
     // The count is capped as the measured figure is, so it cannot overflow.
     FreeSpace = static_cast<std::int32_t>(
@@ -167,7 +167,7 @@ void CleanUpDatabase() {
     ConGotoXY(1, 12);
     ConSetAttr(TextAttr(Black, Cyan));
     ConClrEol();
-    ConWrite(Justify(" Press any key to continue ", 38, 'C'));
+    ConWrite(Justify(" Press any key to continue ", 38, JustifyMode::Centre));
     ReadKeyCode();
     SetCursorShape(previousCursor);
     CloseWindow();

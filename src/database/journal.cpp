@@ -47,10 +47,10 @@ void AddPurgeEntry(const PartRecord& removed, std::vector<JournalEntry>& entries
     entries.push_back({"purge", ColumnText(removed, ColumnPartNumber), "", "", ""});
 }
 
-int WriteJournal(const std::vector<JournalEntry>& entries) {
-    if (entries.empty()) return 0;
+DosError WriteJournal(const std::vector<JournalEntry>& entries) {
+    if (entries.empty()) return DosError::None;
     const std::string file = JournalFile();
-    if (file.empty()) return 15;   // a drive the host does not have
+    if (file.empty()) return DosError::InvalidDrive;   // a drive the host does not have
     const std::string time = LocalTimeIso8601();
     const std::string user = RealUserName();
     std::string bytes;
@@ -60,6 +60,6 @@ int WriteJournal(const std::vector<JournalEntry>& entries) {
 }
 
 void WriteJournalOrTell(const std::vector<JournalEntry>& entries) {
-    const int code = WriteJournal(entries);
-    if (code != 0) ShowError(std::string("Journal NOT Written: ") + IoErrorText(code), 10);
+    const DosError code = WriteJournal(entries);
+    if (code != DosError::None) ShowError(std::string("Journal NOT Written: ") + IoErrorText(code), 10);
 }

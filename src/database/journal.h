@@ -31,9 +31,9 @@ void AddSaveEntries(const PartRecord* before, const PartRecord& after, bool impo
                     std::vector<JournalEntry>& entries);
 void AddPurgeEntry(const PartRecord& removed, std::vector<JournalEntry>& entries);
 
-// Appends the lines with one write and commits them. 0 when done (or nothing to write),
-// else the DOS error code.
-int WriteJournal(const std::vector<JournalEntry>& entries);
+// Appends the lines with one write and commits them. None when done (or nothing to
+// write), else the DOS error.
+DosError WriteJournal(const std::vector<JournalEntry>& entries);
 
 // WriteJournal for the screens: a failure is told in an error box; the change itself
 // stands.

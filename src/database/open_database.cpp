@@ -71,7 +71,7 @@ void OpenDatabase(const std::string& argument) {
     OpenWindow(20, 10, 60, 16, Blue);
     DrawFrame(20, 10, 60, 16);
     ConTextColor(Yellow);
-    WriteAt(Justify("BRANTOK", 40, 'C'), 2, 4);
+    WriteAt(Justify("BRANTOK", 40, JustifyMode::Centre), 2, 4);
 
     // Ctrl-Break is never acted upon in raw mode, and the Print Screen key never reaches
     // a terminal program: neither needs switching here.
@@ -91,12 +91,12 @@ void OpenDatabase(const std::string& argument) {
         // meanwhile. The existence is asked again for the same reason.
         HoldDatabase();
         if (FileExists(DatabasePath)) {
-            if (IoStep([] { DosReset(DatabaseFile, PartRecordSize); }, false) != IoOk) EndProgram(0);
+            if (IoStep([] { DosReset(DatabaseFile, PartRecordSize); }, false) != IoAnswer::Ok) EndProgram(0);
             break;
         }
-        const std::int16_t answer = IoStep([] { DosRewrite(DatabaseFile, PartRecordSize); });
-        if (answer == IoAbort) EndProgram(0);
-        if (answer == IoOk) {
+        const IoAnswer answer = IoStep([] { DosRewrite(DatabaseFile, PartRecordSize); });
+        if (answer == IoAnswer::Abort) EndProgram(0);
+        if (answer == IoAnswer::Ok) {
             HoldDatabase();   // the lock now covers the file itself
             break;
         }

@@ -53,7 +53,7 @@ int ComparePartNumbers(const ShortText<16>& a, const ShortText<16>& b) {
 void ReservePartIndex() {
     if (PartIndex) return;
     PartIndex = new (std::nothrow) IndexEntry[MaxParts];
-    if (!PartIndex) RunTimeError(203);   // heap overflow
+    if (!PartIndex) RunTimeError(DosError::HeapOverflow);
 }
 
 void ReleasePartIndex() {
@@ -258,7 +258,7 @@ bool FindPart(std::string_view partNumber, std::int16_t& position) {
     }
     ReadRecord(PartIndex[found].RecordNo);
     // No box covers this read: a failure is fatal.
-    if (const int error = DosIoResult(); error != 0) RunTimeError(error);
+    if (const DosError error = DosIoResult(); error != DosError::None) RunTimeError(error);
     position = static_cast<std::int16_t>(found);
     return true;
 }

@@ -17,8 +17,8 @@ namespace {
 // Retry; Abort ends the program.
 template <typename Operation>
 bool Checked(Operation operation) {
-    if (IoStep(operation) == IoAbort) EndProgram(0);
-    return LastIoResult == IoOk;
+    if (IoStep(operation) == IoAnswer::Abort) EndProgram(0);
+    return LastIoResult == IoAnswer::Ok;
 }
 
 // The write as one unit: re-open, take the record as stored (for the journal; a new
@@ -43,7 +43,7 @@ void ShowConfirmation(bool deleted) {
     DrawShadow(24, 15, 57, 17);
     ConTextColor(Yellow);
     const std::uint16_t previous = SwapCursorShape(CursorHidden);
-    WriteAt(Justify(deleted ? "Part Number MARKED as DELETED" : "Part Number SAVED", 32, 'C'), 2, 2);
+    WriteAt(Justify(deleted ? "Part Number MARKED as DELETED" : "Part Number SAVED", 32, JustifyMode::Centre), 2, 2);
     // No key is awaited: the box stays up for the length of the chime.
     SuccessChime();
     SetCursorShape(previous);

@@ -266,7 +266,7 @@ bool DoStepReturn() {
             ConClrScr();
             SetCursorShape(CursorHidden);
             DrawFrame(21, 15, 60, 17);
-            WriteAt(Justify("Part Number and Data NOT Saved", 38, 'C'), 2, 2);
+            WriteAt(Justify("Part Number and Data NOT Saved", 38, JustifyMode::Centre), 2, 2);
             ErrorBuzz();
         }
     }

@@ -44,7 +44,7 @@ void ShowValueLine(const std::string& text, int row) {
 KeyCode EnterWholeNumber(std::int16_t& value, int row, const char* message) {
     KeyCode key = 0;
     for (;;) {
-        const std::string shown = FitTo(Justify(FormatInt(value), 4, 'L'), 4);
+        const std::string shown = FitTo(Justify(FormatInt(value), 4, JustifyMode::Left), 4);
         std::string text = shown;
         key = EditValue(text, 4, row);
         if (text == shown) break;
@@ -148,7 +148,7 @@ KeyCode EnterQty() {
         return EnterWholeNumber(CurrentPart.Qty, 14, "Quantity = 0 < Qty < 9999");
 
     ConSetAttr(ValueAttr);
-    WriteAt(Justify(FormatInt(CurrentPart.Qty), 4, 'L') + "    Adj. " + '\xF1' + ' ', ValueColumn, 14);
+    WriteAt(Justify(FormatInt(CurrentPart.Qty), 4, JustifyMode::Left) + "    Adj. " + '\xF1' + ' ', ValueColumn, 14);
     std::string text = "0    ";
     ConSetAttr(EditAttr);
     const KeyCode key = EditField(text, 5, false);

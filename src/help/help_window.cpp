@@ -16,7 +16,7 @@ void OpenHelpWindow() {
     ConSetAttr(HelpBottomAttr);
     ConGotoXY(1, 22);
     ConClrEol();
-    WriteAt(Justify("Press any key to return to Previous Screen", 73, 'C'), 1, 22);
+    WriteAt(Justify("Press any key to return to Previous Screen", 73, JustifyMode::Centre), 1, 22);
 }
 
 void WriteHelpTexts(std::initializer_list<HelpText> texts) {
@@ -28,7 +28,7 @@ void WriteHelpTexts(std::initializer_list<HelpText> texts) {
 
 void WriteHelpTitle(std::string_view title) {
     ConSetAttr(HelpKeyAttr);
-    WriteAt(Justify(title, 78, 'C'), 1, 2);
+    WriteAt(Justify(title, 78, JustifyMode::Centre), 1, 2);
 }
 
 void WriteHelpLegend(int keyColumn, int dashColumn, std::initializer_list<HelpKey> keys) {

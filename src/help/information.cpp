@@ -55,7 +55,7 @@ void ShowInformation() {
     DrawShadow(11, 5, 70, 22);
     // Inside the frame's right edge, so that clearing a row to its end spares it.
     ConWindow(11, 5, 69, 22);
-    WriteAt(Justify("Corvandel - BRANTOK Inventory Program", 60, 'C'), 2, 3);
+    WriteAt(Justify("Corvandel - BRANTOK Inventory Program", 60, JustifyMode::Centre), 2, 3);
     WriteAt("Program Name   : BRANTOK.EXE", 13, 6);
     WriteAt("Version        : 1.5", 13, 7);
     WriteAt("Author         : Arvenko", 13, 8);
@@ -69,7 +69,7 @@ void ShowInformation() {
     ConSetAttr(BottomAttr);
     ConGotoXY(2, 17);
     ConClrEol();
-    WriteAt(Justify("Press any key to return to Main Menu", 60, 'C'), 2, 17);
+    WriteAt(Justify("Press any key to return to Main Menu", 60, JustifyMode::Centre), 2, 17);
 
     ReadKeyCode();
     CloseWindow();

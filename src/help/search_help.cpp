@@ -9,7 +9,8 @@
 void ShowSearchHelp() {
     OpenHelpWindow();
     WriteHelpTitle("Help... Display Search Options");
-    const std::string intro = Justify("Use this screen to select one of three search options.", 78, 'C');
+    const std::string intro =
+        Justify("Use this screen to select one of three search options.", 78, JustifyMode::Centre);
     WriteHelpTexts({
         {4, 2, HelpBodyAttr, intro},
         {6, 15, HelpBodyAttr, "Search for a single Partnumber"},

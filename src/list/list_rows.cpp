@@ -52,7 +52,7 @@ void PutCells(std::string_view text, int column, int row, int width) {
     ConGotoXY(column + width, row);
 }
 
-void DrawHeading(int panColumn, int columnArrangement) {
+void DrawHeading(int panColumn, ColumnArrangement columnArrangement) {
     ConSetAttr(TextAttr(Blue, LightGrey));
     ConGotoXY(21, 2);
     ConClrEol();
@@ -61,13 +61,16 @@ void DrawHeading(int panColumn, int columnArrangement) {
 
 }  // namespace
 
-std::string_view ListHeading(int columnArrangement) {
-    if (columnArrangement == 1) return Heading1;
-    if (columnArrangement == 2) return Heading2;
+std::string_view ListHeading(ColumnArrangement columnArrangement) {
+    switch (columnArrangement) {
+        case ColumnArrangement::Standard: return Heading1;
+        case ColumnArrangement::Supplier2First: return Heading2;
+        case ColumnArrangement::CommentFirst: break;
+    }
     return Heading3;
 }
 
-std::string ListRowText(const PartRecord& record, int columnArrangement) {
+std::string ListRowText(const PartRecord& record, ColumnArrangement columnArrangement) {
     const std::string cost = Cut(FormatFixed(record.Cost.Value(), 7, 2), 7);
     const std::string price = Cut(FormatFixed(record.Price.Value(), 7, 2), 7);
     const std::string qty = Cut(FormatInt(record.Qty, 4), 4);
@@ -76,10 +79,10 @@ std::string ListRowText(const PartRecord& record, int columnArrangement) {
         record.Location.Str() + " " + cost + " " + price + " " + qty + " " + min + " ";
     const std::string description = record.Description.Str() + " ";
     const std::string ending = record.LastModified.Str() + "   ";
-    if (columnArrangement == 1)
+    if (columnArrangement == ColumnArrangement::Standard)
         return description + middle + record.Supplier1.Str() + " " + record.Supplier2.Str() +
                " " + record.Comment.Str() + " " + ending;
-    if (columnArrangement == 2)
+    if (columnArrangement == ColumnArrangement::Supplier2First)
         return description + middle + record.Supplier2.Str() + " " + record.Supplier1.Str() +
                " " + record.Comment.Str() + " " + ending;
     return description + record.Comment.Str() + " " + middle + record.Supplier1.Str() + " " +
@@ -106,7 +109,7 @@ void DrawSubListBar() {
 }
 
 void DrawListRow(const PartRecord& record, int rowIndex, int screenRow, int panColumn,
-                 int columnArrangement) {
+                 ColumnArrangement columnArrangement) {
     if (rowIndex == 1) DrawHeading(panColumn, columnArrangement);
     ConTextColor(Black);
     // The whole slice is written, blank-padded: a record from other software whose texts
@@ -116,14 +119,14 @@ void DrawListRow(const PartRecord& record, int rowIndex, int screenRow, int panC
     PutCells(Slice(text, panColumn), 21, screenRow, ListSliceWidth);
 }
 
-void DrawListRows(ListState& list, const IndexEntry* table, int columnArrangement,
+void DrawListRows(ListState& list, const IndexEntry* table, ColumnArrangement columnArrangement,
                   bool fatalReadErrors) {
     for (int k = 1; k <= list.visible; ++k) {
         const int position = list.top + k - 1;
         if (position < 1 || position > list.count) break;
         ReadRecord(table[position - 1].RecordNo);
-        const int error = DosIoResult();
-        if (error != 0 && fatalReadErrors) RunTimeError(error);
+        const DosError error = DosIoResult();
+        if (error != DosError::None && fatalReadErrors) RunTimeError(error);
         const int screenRow = k + 3;
         ConTextColor(Black);
         if (CurrentPart.PartNumber == std::string_view("                ")) {

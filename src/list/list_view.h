@@ -35,11 +35,18 @@ struct ListState {
 
 // ---- Frame, rows and pan (list_rows.cpp) ----
 
-// The column heading of an arrangement: 1 standard, 2 Supplier #2 first, other values
-// the Comment right after the Description.
-std::string_view ListHeading(int columnArrangement);
+// The order of a row's fields after the Description. The numbers are those the
+// arrangements have always been known by.
+enum class ColumnArrangement : std::int16_t {
+    Standard = 1,         // Location .. Min, Supplier #1, Supplier #2, Comment, Last Modified
+    Supplier2First = 2,   // the same with Supplier #2 before Supplier #1
+    CommentFirst = 3,     // the Comment right after the Description
+};
+
+// The column heading of an arrangement.
+std::string_view ListHeading(ColumnArrangement columnArrangement);
 // The full text of a row built from the record's fields as stored.
-std::string ListRowText(const PartRecord& record, int columnArrangement);
+std::string ListRowText(const PartRecord& record, ColumnArrangement columnArrangement);
 
 // Blanks rows 2-25, draws the frame with its divider and "Part Number" on row 2, and
 // leaves columns 1-79 as the output window for the list screens.
@@ -47,11 +54,11 @@ void DrawListFrame();
 // The 58-column slice of the row text from panColumn at (21, screenRow); rowIndex 1
 // also redraws the heading on row 2. Leaves the text attribute black on light grey.
 void DrawListRow(const PartRecord& record, int rowIndex, int screenRow, int panColumn,
-                 int columnArrangement);
+                 ColumnArrangement columnArrangement);
 // Reads and draws the visible rows from table[top-1 ...] (PartIndex or a MatchTable),
 // then drawnTop := top. A record that cannot be read ends the program as a run-time
 // error when fatalReadErrors is set, and is passed over silently otherwise.
-void DrawListRows(ListState& list, const IndexEntry* table, int columnArrangement,
+void DrawListRows(ListState& list, const IndexEntry* table, ColumnArrangement columnArrangement,
                   bool fatalReadErrors);
 
 // The command bar of the Sub-List and Totals screens on row 1.

@@ -7,6 +7,8 @@
 // main() fills it with the real terminal (platform/terminal/terminal.h); tests fill it with
 // the headless console (tests/support/headless.h).
 
+#include "platform/dos_error.h"
+
 #include <cstdint>
 
 // The file operations a fault can be injected into (see FileFault below).
@@ -42,9 +44,9 @@ struct PlatformProcs {
     void (*Bell)();
     // Today's date.
     void (*GetDate)(int& year, int& month, int& day);
-    // Asked before every DOS file operation; a non-zero DOS error code makes that
+    // Asked before every DOS file operation; an error other than DosError::None makes that
     // operation fail with it. May be null.
-    int (*FileFault)(FileOp op, const char* hostPath);
+    DosError (*FileFault)(FileOp op, const char* hostPath);
 };
 
 extern PlatformProcs Platform;

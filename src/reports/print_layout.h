@@ -8,16 +8,13 @@
 
 #include "database/part_record.h"
 #include "platform/files/dos.h"
+#include "platform/print/print_contract.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 constexpr int RecordsPerPage = 54;
-
-constexpr char FormFeed = '\x0C';
-constexpr char CondensedOn = '\x0F';    // SI
-constexpr char CondensedOff = '\x12';   // DC2
 
 // The figures of one report run.
 struct ReportTotals {

@@ -54,7 +54,7 @@ struct PrinterGuard {
     }
 };
 
-void ShowCentred(const std::string& text, int row) { WriteAt(Justify(text, 37, 'C'), 1, row); }
+void ShowCentred(const std::string& text, int row) { WriteAt(Justify(text, 37, JustifyMode::Centre), 1, row); }
 
 void ShowStatus(const std::string& text, std::uint8_t attr) {
     ConGotoXY(1, StatusRow);
@@ -64,18 +64,18 @@ void ShowStatus(const std::string& text, std::uint8_t attr) {
 }
 
 // The printer's word after an operation on it: its status, else its own pending error.
-std::int16_t PrinterCode() {
-    const std::int16_t status = PrinterStatus(0);
-    const int pending = PrnIoResult();
-    return status != 0 ? status : static_cast<std::int16_t>(pending);
+DosError PrinterCode() {
+    const DosError status = PrinterStatus(0);
+    const DosError pending = PrnIoResult();
+    return status != DosError::None ? status : pending;
 }
 
 // The printer check of every step of a print: the box on trouble, Retry checks again.
 bool PrinterReady() {
     for (;;) {
         LastIoResult = CheckIoError(true, PrinterCode());
-        if (LastIoResult == IoOk) return true;
-        if (LastIoResult == IoAbort) return false;
+        if (LastIoResult == IoAnswer::Ok) return true;
+        if (LastIoResult == IoAnswer::Abort) return false;
     }
 }
 
@@ -96,8 +96,8 @@ bool CreatePrintFile(TextFile& file, const std::string& path, int count) {
         if (EstimatedPrintFileSize(count) <= FreeSpace) return true;
         DosClose(file);
         DosErase(path);
-        LastIoResult = CheckIoError(true, 111);
-        if (LastIoResult == IoAbort) return false;
+        LastIoResult = CheckIoError(true, DosError::DiskFull);
+        if (LastIoResult == IoAnswer::Abort) return false;
     }
 }
 
@@ -122,8 +122,8 @@ bool ReopenForReading(TextFile& file) {
         const bool wasWriting = file.forOutput;
         DosClose(file);
         if (wasWriting) {
-            LastIoResult = CheckIoError(true, 0);
-            if (LastIoResult == IoAbort) return false;
+            LastIoResult = CheckIoError(true, DosError::None);
+            if (LastIoResult == IoAnswer::Abort) return false;
         } else {
             DosIoResult();
         }
@@ -138,8 +138,8 @@ bool SendLine(const std::string& bytes) {
         if (!PrinterReady()) return false;
         PrnWrite(bytes);
         LastIoResult = CheckIoError(true, PrinterCode());
-        if (LastIoResult == IoOk) return true;
-        if (LastIoResult == IoAbort) return false;
+        if (LastIoResult == IoAnswer::Ok) return true;
+        if (LastIoResult == IoAnswer::Abort) return false;
     }
 }
 
@@ -235,13 +235,13 @@ void SendToPrinter(TextFile& printFile) {
     }
     for (;;) {
         PrnClose();
-        LastIoResult = CheckIoError(true, static_cast<std::int16_t>(PrnIoResult()));
+        LastIoResult = CheckIoError(true, PrnIoResult());
         if (!aborted && PrnAbortRequested()) {   // A struck while the job was finished
             aborted = true;
             ShowStatus("Print Request Aborted !!", StatusText);
             PrnClose();
         }
-        if (LastIoResult != IoRetry) return;
+        if (LastIoResult != IoAnswer::Retry) return;
     }
 }
 

@@ -32,15 +32,15 @@ struct ReportField {
     const char* label;   // 11 characters
     const char* prompt;
     int length;          // the field's width, the longest search text
-    std::uint8_t matchKind;
-    std::int16_t columnArrangement;
+    MatchKind matchKind;
+    ColumnArrangement columnArrangement;
 };
 constexpr int ReportFields = 4;
 constexpr ReportField Fields[ReportFields] = {
-    {"Location   ", "Enter Location Text", 5, MatchLocation, 1},
-    {"Supplier #1", "Enter Supplier Text", 12, MatchSupplier1, 1},
-    {"Supplier #2", "Enter Supplier Text", 12, MatchSupplier2, 2},
-    {"Comment    ", "Enter Comment Text", 20, MatchComment, 3},
+    {"Location   ", "Enter Location Text", 5, MatchKind::Location, ColumnArrangement::Standard},
+    {"Supplier #1", "Enter Supplier Text", 12, MatchKind::Supplier1, ColumnArrangement::Standard},
+    {"Supplier #2", "Enter Supplier Text", 12, MatchKind::Supplier2, ColumnArrangement::Supplier2First},
+    {"Comment    ", "Enter Comment Text", 20, MatchKind::Comment, ColumnArrangement::CommentFirst},
 };
 
 constexpr std::uint8_t BarText = TextAttr(Yellow, Brown);
@@ -68,7 +68,7 @@ void DescriptionTextBox() {
     SetCursorShape(CursorNormal);
     for (;;) {
         ConSetAttr(PromptText);
-        WriteAt(Justify("Enter Search Text", 28, 'C'), 2, 2);
+        WriteAt(Justify("Enter Search Text", 28, JustifyMode::Centre), 2, 2);
         ConSetAttr(EntryText);
         std::string text;
         BlankFill(text, 16);
@@ -76,7 +76,8 @@ void DescriptionTextBox() {
         const KeyCode k = EditField(text, 16, false);
         if (k == KeyEnter) {
             const std::string search = SearchTextOf(text);
-            if (search.empty() || ShowSubList(search, MatchDescription, 1) != 0) break;
+            if (search.empty() || ShowSubList(search, MatchKind::Description, ColumnArrangement::Standard) != 0)
+                break;
         } else if (k == KeyF10) {
             break;
         } else if (k == KeyF9) {
@@ -95,7 +96,7 @@ void FieldTextBox(const ReportField& field) {
     for (;;) {
         SetCursorShape(CursorNormal);
         ConSetAttr(PromptText);
-        WriteAt(Justify(field.prompt, 28, 'C'), 2, 2);
+        WriteAt(Justify(field.prompt, 28, JustifyMode::Centre), 2, 2);
         ConSetAttr(EntryText);
         std::string text;
         BlankFill(text, field.length);
@@ -132,13 +133,13 @@ void DrawReportMenu() {
     ConWindow(1, 1, ScreenCols, ScreenRows);
     ConSetAttr(BarText);
     const std::string hint = "\x19\x18  Select  \x11\xD9";
-    WriteAt(Justify(hint, ScreenCols, 'C'), 1, ScreenRows);
+    WriteAt(Justify(hint, ScreenCols, JustifyMode::Centre), 1, ScreenRows);
 
     ConWindow(22, 8, 59, 20);
     ConSetAttr(MenuTitle);
-    WriteAt(Justify("Create Reports", 38, 'C'), 1, 1);
-    WriteAt(Justify("Print", 38, 'C'), 1, 3);
-    WriteAt(Justify("Display/Print", 38, 'C'), 1, 6);
+    WriteAt(Justify("Create Reports", 38, JustifyMode::Centre), 1, 1);
+    WriteAt(Justify("Print", 38, JustifyMode::Centre), 1, 3);
+    WriteAt(Justify("Display/Print", 38, JustifyMode::Centre), 1, 6);
     ConSetAttr(MenuText);
     WriteAt("Master Parts File", 12, 4);
     WriteAt("Depleted Stock", 12, 7);
@@ -150,7 +151,7 @@ void DrawReportMenu() {
 void RunMenuEntry(int entry) {
     switch (entry) {
         case EntryMasterParts: PrintList(PartIndex, PartCount, true, "MASTER.LST"); break;
-        case EntryDepleted: ShowSubList("", MatchDepleted, 1); break;
+        case EntryDepleted: ShowSubList("", MatchKind::Depleted, ColumnArrangement::Standard); break;
         case EntrySelectedField: SelectReportField(); break;
         case EntryDescription: DescriptionTextBox(); break;
         case EntryTotals: PrintTotalsSummary(PartIndex, PartCount, "TOTALS.LST"); break;
@@ -188,9 +189,9 @@ void SelectReportField() {
     DrawShadow(24, 10, 57, 18);
     ConWindow(25, 10, 57, 18);
     ConSetAttr(TextAttr(White, Magenta));
-    WriteAt(Justify("Select Report Field", 33, 'C'), 1, 2);
+    WriteAt(Justify("Select Report Field", 33, JustifyMode::Centre), 1, 2);
     ConSetAttr(TextAttr(Black, Magenta));
-    for (int i = 0; i < ReportFields; ++i) WriteAt(Justify(Fields[i].label, 33, 'C'), 1, 4 + i);
+    for (int i = 0; i < ReportFields; ++i) WriteAt(Justify(Fields[i].label, 33, JustifyMode::Centre), 1, 4 + i);
     int selection = 1;
     for (;;) {
         const int row = 12 + selection;

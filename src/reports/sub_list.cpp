@@ -28,35 +28,35 @@ bool Contains(const ShortText<N>& field, std::string_view text) {
     return stored.find(text) != std::string_view::npos;
 }
 
-bool Matches(const PartRecord& part, std::uint8_t matchKind, std::string_view text) {
+bool Matches(const PartRecord& part, MatchKind matchKind, std::string_view text) {
     switch (matchKind) {
-        case MatchDescription:
+        case MatchKind::Description:
             return Contains(part.Description, text);
-        case MatchDepleted:
+        case MatchKind::Depleted:
             return part.Qty < part.MinQty;
-        case MatchLocation:
+        case MatchKind::Location:
             return Contains(part.Location, text);
-        case MatchSupplier1:
+        case MatchKind::Supplier1:
             return Contains(part.Supplier1, text);
-        case MatchSupplier2:
+        case MatchKind::Supplier2:
             return Contains(part.Supplier2, text);
-        case MatchComment:
+        case MatchKind::Comment:
             return Contains(part.Comment, text);
         default:
             return false;
     }
 }
 
-const char* PrintFileName(std::uint8_t matchKind) {
+const char* PrintFileName(MatchKind matchKind) {
     switch (matchKind) {
-        case MatchDepleted:
+        case MatchKind::Depleted:
             return "DEPLETED.LST";
-        case MatchLocation:
+        case MatchKind::Location:
             return "LOCATION.LST";
-        case MatchSupplier1:
-        case MatchSupplier2:
+        case MatchKind::Supplier1:
+        case MatchKind::Supplier2:
             return "SUPPLIER.LST";
-        case MatchComment:
+        case MatchKind::Comment:
             return "COMMENT.LST";
         default:
             return "DESCRIPT.LST";
@@ -64,12 +64,12 @@ const char* PrintFileName(std::uint8_t matchKind) {
 }
 
 // Reads every record in index order and keeps the entries of those that match.
-int CollectMatches(IndexEntry* table, std::string_view text, std::uint8_t matchKind) {
+int CollectMatches(IndexEntry* table, std::string_view text, MatchKind matchKind) {
     int count = 0;
     for (int p = 1; p <= PartCount; ++p) {
         const IndexEntry& entry = PartIndex[p - 1];
         ReadRecord(entry.RecordNo);
-        if (const int error = DosIoResult(); error != 0) RunTimeError(error);
+        if (const DosError error = DosIoResult(); error != DosError::None) RunTimeError(error);
         if (!Matches(CurrentPart, matchKind, text)) continue;
         IndexEntry& match = table[count++];
         match.PartNumber = CurrentPart.PartNumber;
@@ -80,8 +80,8 @@ int CollectMatches(IndexEntry* table, std::string_view text, std::uint8_t matchK
 }
 
 // The Sub-List screen over table[0..count-1]; returns the highlighted entry's IndexPos.
-std::int16_t RunSubListScreen(const IndexEntry* table, int count, std::uint8_t matchKind,
-                              std::int16_t columnArrangement) {
+std::int16_t RunSubListScreen(const IndexEntry* table, int count, MatchKind matchKind,
+                              ColumnArrangement columnArrangement) {
     OpenWindow(1, 1, 80, 25, LightGrey);
     const std::uint16_t shape = SwapCursorShape(CursorHidden);
     DrawSubListBar();
@@ -120,14 +120,14 @@ std::int16_t RunSubListScreen(const IndexEntry* table, int count, std::uint8_t m
 
 }  // namespace
 
-std::int16_t ShowSubList(const std::string& searchText, std::uint8_t matchKind,
-                         std::int16_t columnArrangement) {
+std::int16_t ShowSubList(const std::string& searchText, MatchKind matchKind,
+                         ColumnArrangement columnArrangement) {
     // The table lives for this one call and is released on every way out, the ends of
     // the program that unwind through here included.
     const std::unique_ptr<IndexEntry[]> table(new IndexEntry[MaxParts]);
     const int count = CollectMatches(table.get(), searchText, matchKind);
     if (count == 0) {
-        if (matchKind == MatchDepleted)
+        if (matchKind == MatchKind::Depleted)
             ShowError("NO Depleted Stock Found", 5);
         else
             ShowError("NO Text Match Found", 11);

@@ -2,20 +2,22 @@
 // Sub-Lists: every part that passes one test, shown as a list that scrolls and pans.
 
 #include "database/part_index.h"
+#include "list/list_view.h"
 
 #include <cstdint>
 #include <string>
 
-enum MatchKind : std::uint8_t {
-    MatchDescription = 0,
-    MatchDepleted = 1,
-    MatchLocation = 2,
-    MatchSupplier1 = 3,
-    MatchSupplier2 = 4,
-    MatchComment = 5,
+// What a Sub-List passes: a search text in one field, or a quantity below its minimum.
+enum class MatchKind : std::uint8_t {
+    Description = 0,
+    Depleted = 1,
+    Location = 2,
+    Supplier1 = 3,
+    Supplier2 = 4,
+    Comment = 5,
 };
 
 // 0 when nothing matched (after its message box); otherwise the PartIndex position
 // (1-based) of the part highlighted when the user left with Enter or F10.
-std::int16_t ShowSubList(const std::string& searchText, std::uint8_t matchKind,
-                         std::int16_t columnArrangement);
+std::int16_t ShowSubList(const std::string& searchText, MatchKind matchKind,
+                         ColumnArrangement columnArrangement);

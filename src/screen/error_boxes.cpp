@@ -8,34 +8,34 @@
 
 #include <string>
 
-std::int16_t LastIoResult = 0;
+IoAnswer LastIoResult = IoAnswer::Ok;
 
-const char* IoErrorText(int code) {
+const char* IoErrorText(DosError code) {
     switch (code) {
-        case 2: return "File NOT Found";
-        case 3: return "Path NOT Found";
-        case 4: return "Too Many Open Files";
-        case 5: return "File Access Denied";
-        case 15: return "Invalid Drive Number";
-        case 100: return "Disk Read Error";
-        case 101: return "Disk Write Error";
-        case 102: return "File NOT Assigned";
-        case 103: return "FIle NOT Opened";
-        case 104: return "File NOT Opened for Input";
-        case 105: return "File NOT Opened for Output";
-        case 111: return "Disk Full, Change Disk";
-        case 112: return "Printer OFF LINE ?";
-        case 113: return "Check Printer";
-        case 150: return "Disk is Write Protected";
-        case 151: return "UnKnown Unit";
-        case 152: return "Drive or Printer NOT Ready";
-        case 156: return "Disk Seek Error";
-        case 157: return "Unknown Media Type";
-        case 159: return "Printer Out of Paper";
-        case 160: return "Drive or Printer Write Fault";
-        case 161: return "Device Read Fault";
-        case 162: return "Hardware Failure";
-        case 163: return "File Name Too Long";
+        case DosError::FileNotFound: return "File NOT Found";
+        case DosError::PathNotFound: return "Path NOT Found";
+        case DosError::TooManyOpenFiles: return "Too Many Open Files";
+        case DosError::AccessDenied: return "File Access Denied";
+        case DosError::InvalidDrive: return "Invalid Drive Number";
+        case DosError::DiskRead: return "Disk Read Error";
+        case DosError::DiskWrite: return "Disk Write Error";
+        case DosError::FileNotAssigned: return "File NOT Assigned";
+        case DosError::FileNotOpen: return "FIle NOT Opened";
+        case DosError::NotOpenForInput: return "File NOT Opened for Input";
+        case DosError::NotOpenForOutput: return "File NOT Opened for Output";
+        case DosError::DiskFull: return "Disk Full, Change Disk";
+        case DosError::PrinterOffLine: return "Printer OFF LINE ?";
+        case DosError::CheckPrinter: return "Check Printer";
+        case DosError::WriteProtected: return "Disk is Write Protected";
+        case DosError::UnknownUnit: return "UnKnown Unit";
+        case DosError::NotReady: return "Drive or Printer NOT Ready";
+        case DosError::SeekError: return "Disk Seek Error";
+        case DosError::UnknownMedia: return "Unknown Media Type";
+        case DosError::OutOfPaper: return "Printer Out of Paper";
+        case DosError::WriteFault: return "Drive or Printer Write Fault";
+        case DosError::ReadFault: return "Device Read Fault";
+        case DosError::HardwareFailure: return "Hardware Failure";
+        case DosError::NameTooLong: return "File Name Too Long";
         default: return "UnKnown Error";
     }
 }
@@ -55,21 +55,21 @@ void ShowError(std::string_view message, int row) {
     ConTextColor(Red);
     const std::uint16_t previous = SwapCursorShape(CursorHidden);
     WriteAt("Error", w / 2, 2);
-    WriteAt(Justify(message, w + 3, 'C'), 2, 4);
+    WriteAt(Justify(message, w + 3, JustifyMode::Centre), 2, 4);
     ConGotoXY(2, 6);
     ConSetAttr(TextAttr(Yellow, Blue));
     ConClrEol();
     ErrorBuzz();
-    ConWrite(Justify(" Press any key to continue ", w + 3, 'C'));
+    ConWrite(Justify(" Press any key to continue ", w + 3, JustifyMode::Centre));
     ReadKeyCode();
     CloseWindow();
     SetCursorShape(previous);
 }
 
-std::int16_t CheckIoError(bool allowRetry, std::int16_t code) {
-    int e = DosIoResult();
-    if (code != 0) e = code;
-    if (e == 0) return IoOk;
+IoAnswer CheckIoError(bool allowRetry, DosError code) {
+    DosError e = DosIoResult();
+    if (code != DosError::None) e = code;
+    if (e == DosError::None) return IoAnswer::Ok;
     const std::string message = IoErrorText(e);
     OpenWindow(16, 14, 65, 20, Green);
     ClearCommandBars();
@@ -80,9 +80,9 @@ std::int16_t CheckIoError(bool allowRetry, std::int16_t code) {
     const std::uint16_t previous = SwapCursorShape(CursorHidden);
     ConGotoXY(1, 2);
     ConWriteChar(7);
-    ConWrite(Justify("Error", 50, 'C'));
+    ConWrite(Justify("Error", 50, JustifyMode::Centre));
     ConGotoXY(1, 4);
-    ConWrite(Justify(message, 50, 'C'));
+    ConWrite(Justify(message, 50, JustifyMode::Centre));
     ConGotoXY(1, 6);
     ConSetAttr(TextAttr(Yellow, LightGrey));
     ConClrEol();
@@ -97,14 +97,14 @@ std::int16_t CheckIoError(bool allowRetry, std::int16_t code) {
         ConTextColor(Black);
         WriteAt("bort ", 28, 6);
     }
-    std::int16_t result = IoOk;
-    while (result == IoOk) {
+    IoAnswer result = IoAnswer::Ok;
+    while (result == IoAnswer::Ok) {
         KeyCode k = ReadKeyCode();
         if (k >= 'a' && k <= 'z') k = static_cast<KeyCode>(k - 'a' + 'A');
         if (k == 'A')
-            result = IoAbort;
+            result = IoAnswer::Abort;
         else if (allowRetry && k == 'R')
-            result = IoRetry;
+            result = IoAnswer::Retry;
     }
     CloseWindow();
     SetCursorShape(previous);

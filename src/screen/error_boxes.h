@@ -1,36 +1,37 @@
 #pragma once
 // The two modal boxes through which every problem is reported.
 
+#include "platform/dos_error.h"
 #include "platform/host/program_end.h"
 
 #include <cstdint>
 #include <string_view>
 
-// The message for a DOS, I/O or printer error code ("UnKnown Error" for others).
-const char* IoErrorText(int code);
+// The message for a DOS, I/O or printer error ("UnKnown Error" for others).
+const char* IoErrorText(DosError code);
 
 // A one-line message in a green box whose top edge is at `row`; waits for any key.
 void ShowError(std::string_view message, int row);
 
-// Takes (and clears) the pending file error; a non-zero code replaces it. 0 when there
-// is none (nothing shown); otherwise the Abort / Retry box: 1 Abort, 2 Retry. Without
+// What the user answered in the Abort / Retry box; Ok when no box was shown. The numbers
+// are those the answer has always been kept as.
+enum class IoAnswer : std::int16_t { Ok = 0, Abort = 1, Retry = 2 };
+
+// Takes (and clears) the pending file error; a code other than None replaces it. Ok when
+// there is none (nothing shown); otherwise the Abort / Retry box and its answer. Without
 // allowRetry only Abort is offered.
-std::int16_t CheckIoError(bool allowRetry, std::int16_t code);
+IoAnswer CheckIoError(bool allowRetry, DosError code);
 
 // Where callers keep CheckIoError's answer.
-extern std::int16_t LastIoResult;
+extern IoAnswer LastIoResult;
 
-constexpr std::int16_t IoOk = 0;
-constexpr std::int16_t IoAbort = 1;
-constexpr std::int16_t IoRetry = 2;
-
-// One file operation and its check: runs it once, then CheckIoError; the answer (IoOk,
-// IoAbort, or IoRetry) is kept in LastIoResult and returned. For a step of a sequence
-// that starts again from its beginning on Retry.
+// One file operation and its check: runs it once, then CheckIoError; the answer is kept
+// in LastIoResult and returned. For a step of a sequence that starts again from its
+// beginning on Retry.
 template <typename Operation>
-std::int16_t IoStep(Operation operation, bool allowRetry = true) {
+IoAnswer IoStep(Operation operation, bool allowRetry = true) {
     operation();
-    LastIoResult = CheckIoError(allowRetry, 0);
+    LastIoResult = CheckIoError(allowRetry, DosError::None);
     return LastIoResult;
 }
 
@@ -39,7 +40,7 @@ std::int16_t IoStep(Operation operation, bool allowRetry = true) {
 template <typename Operation>
 bool RetryUntilDone(Operation operation) {
     for (;;) {
-        if (const std::int16_t answer = IoStep(operation); answer != IoRetry) return answer == IoOk;
+        if (const IoAnswer answer = IoStep(operation); answer != IoAnswer::Retry) return answer == IoAnswer::Ok;
     }
 }
 

@@ -7,7 +7,7 @@ KeyCode ReadKeyCode() {
         const std::uint8_t c = ConReadKey();
         if (c != 0) return c;
         const std::uint8_t scan = ConReadKey();
-        if (scan <= 127) return static_cast<KeyCode>(128 + scan);
+        if (scan <= 127) return ExtendedKey(scan);
         // Extended keys with scan codes above 127 give no code; read on.
     }
 }

@@ -4,35 +4,41 @@
 // A KeyCode is one byte: the character of an ordinary key, or 128 + the scan code of an
 // extended key (function, cursor and editing keys, Alt and Ctrl combinations).
 
+#include "platform/scan_codes.h"
+
 #include <cstdint>
 
 using KeyCode = std::uint8_t;
 
+// The KeyCode of an extended key.
+constexpr KeyCode ExtendedKey(std::uint8_t scan) { return static_cast<KeyCode>(128 + scan); }
+
 constexpr KeyCode KeyBackspace = 8;
 constexpr KeyCode KeyEnter = 13;
 constexpr KeyCode KeyEsc = 27;
-constexpr KeyCode KeyF1 = 187;
-constexpr KeyCode KeyF2 = 188;
-constexpr KeyCode KeyF3 = 189;
-constexpr KeyCode KeyF4 = 190;
-constexpr KeyCode KeyF5 = 191;
-constexpr KeyCode KeyF6 = 192;
-constexpr KeyCode KeyF7 = 193;
-constexpr KeyCode KeyF8 = 194;
-constexpr KeyCode KeyF9 = 195;
-constexpr KeyCode KeyF10 = 196;
-constexpr KeyCode KeyHome = 199;
-constexpr KeyCode KeyUp = 200;
-constexpr KeyCode KeyPgUp = 201;
-constexpr KeyCode KeyLeft = 203;
-constexpr KeyCode KeyRight = 205;
-constexpr KeyCode KeyEnd = 207;
-constexpr KeyCode KeyDown = 208;
-constexpr KeyCode KeyPgDn = 209;
-constexpr KeyCode KeyIns = 210;
-constexpr KeyCode KeyDel = 211;
-constexpr KeyCode KeyCtrlLeft = 243;
-constexpr KeyCode KeyCtrlRight = 244;
+constexpr KeyCode KeyF1 = ExtendedKey(Scan::Fkey(Scan::F1, 1));
+constexpr KeyCode KeyF2 = ExtendedKey(Scan::Fkey(Scan::F1, 2));
+constexpr KeyCode KeyF3 = ExtendedKey(Scan::Fkey(Scan::F1, 3));
+constexpr KeyCode KeyF4 = ExtendedKey(Scan::Fkey(Scan::F1, 4));
+constexpr KeyCode KeyF5 = ExtendedKey(Scan::Fkey(Scan::F1, 5));
+constexpr KeyCode KeyF6 = ExtendedKey(Scan::Fkey(Scan::F1, 6));
+constexpr KeyCode KeyF7 = ExtendedKey(Scan::Fkey(Scan::F1, 7));
+constexpr KeyCode KeyF8 = ExtendedKey(Scan::Fkey(Scan::F1, 8));
+constexpr KeyCode KeyF9 = ExtendedKey(Scan::Fkey(Scan::F1, 9));
+constexpr KeyCode KeyF10 = ExtendedKey(Scan::F10);
+constexpr KeyCode KeyHome = ExtendedKey(Scan::Home);
+constexpr KeyCode KeyUp = ExtendedKey(Scan::Up);
+constexpr KeyCode KeyPgUp = ExtendedKey(Scan::PgUp);
+constexpr KeyCode KeyLeft = ExtendedKey(Scan::Left);
+constexpr KeyCode KeyRight = ExtendedKey(Scan::Right);
+constexpr KeyCode KeyEnd = ExtendedKey(Scan::End);
+constexpr KeyCode KeyDown = ExtendedKey(Scan::Down);
+constexpr KeyCode KeyPgDn = ExtendedKey(Scan::PgDn);
+constexpr KeyCode KeyIns = ExtendedKey(Scan::Ins);
+constexpr KeyCode KeyDel = ExtendedKey(Scan::Del);
+constexpr KeyCode KeyCtrlLeft = ExtendedKey(Scan::CtrlLeft);
+constexpr KeyCode KeyCtrlRight = ExtendedKey(Scan::CtrlRight);
+static_assert(KeyF1 == 187 && KeyF10 == 196 && KeyDel == 211 && KeyCtrlRight == 244);
 
 // Waits for a key and returns its code; never 0.
 KeyCode ReadKeyCode();

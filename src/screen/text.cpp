@@ -9,21 +9,18 @@
 #include <cstdint>
 #include <cstdio>
 
-std::string Justify(std::string_view text, int width, char mode) {
+std::string Justify(std::string_view text, int width, JustifyMode mode) {
     const int fill = width - static_cast<int>(text.size());
     int before = 0;
     int after = 0;
     switch (mode) {
-        case 'L':
-        case 'l':
+        case JustifyMode::Left:
             after = fill;
             break;
-        case 'R':
-        case 'r':
+        case JustifyMode::Right:
             before = fill;
             break;
-        case 'C':
-        case 'c':
+        case JustifyMode::Centre:
             before = fill / 2;
             after = (before + fill) % 2;
             break;

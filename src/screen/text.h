@@ -4,11 +4,14 @@
 #include <string>
 #include <string_view>
 
-// Justifies text in width: 'L' left, 'R' right, 'C' centred (upper or lower case).
-// Centring puts fill div 2 blanks before and (before + fill) mod 2 after, so the result
-// is not always filled out to width. A text at least as long as width comes back
-// unchanged. Another mode writes "justify error" at the cursor and returns the text.
-std::string Justify(std::string_view text, int width, char mode);
+// How Justify places a text; each is the letter that has always named it.
+enum class JustifyMode : char { Left = 'L', Right = 'R', Centre = 'C' };
+
+// Justifies text in width. Centring puts fill div 2 blanks before and (before + fill)
+// mod 2 after, so the result is not always filled out to width. A text at least as long
+// as width comes back unchanged. A value outside the three writes "justify error" at the
+// cursor and returns the text.
+std::string Justify(std::string_view text, int width, JustifyMode mode);
 
 // Today's date as " 5-Jan-2026" / "25-Dec-2026": 11 characters.
 std::string TodayStamp();

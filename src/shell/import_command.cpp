@@ -62,7 +62,7 @@ int Import(const std::string& csvFile, const std::string& argument) {
     }
     const std::string file = HostRealPathOf(DatabasePath);
     if (HostPath(DatabasePath).empty()) {
-        TellError(DatabasePath + ": " + IoErrorText(15));
+        TellError(DatabasePath + ": " + IoErrorText(DosError::InvalidDrive));
         return 1;
     }
     std::string bytes;
@@ -100,7 +100,7 @@ int Import(const std::string& csvFile, const std::string& argument) {
         return 1;
     }
     int status = 0;
-    if (const int code = WriteJournal(plan.entries); code != 0) {
+    if (const DosError code = WriteJournal(plan.entries); code != DosError::None) {
         TellError(JournalFile() + ": " + IoErrorText(code) + "; the import stands, its journal lines are not written");
         status = 3;
     }

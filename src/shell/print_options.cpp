@@ -1,6 +1,7 @@
 #include "shell/print_options.h"
 
 #include "platform/console/cp437.h"
+#include "platform/print/print_contract.h"
 #include "platform/print/print_helper.h"
 
 #include <cerrno>
@@ -42,7 +43,7 @@ int RunPdf(const std::vector<std::string>& args) {
         std::fprintf(stderr, "brantok: cannot make a PDF: the print helper brantok-print is not installed\n");
         return 1;
     }
-    const int code = RunPrintHelper(helper, {"pdf", HelperFileName(input), HelperFileName(output)});
+    const int code = RunPrintHelper(helper, {std::string(HelperPdf), HelperFileName(input), HelperFileName(output)});
     if (code == 0) return 0;
     if (code < 0) std::fprintf(stderr, "brantok: cannot start %s\n", PrintableText(helper).c_str());
     return 1;
@@ -71,10 +72,10 @@ std::string PrintFileAsText(const std::string& bytes) {
     bool lineHasText = false;
     for (const char b : bytes) {
         switch (b) {
-            case 0x0F:   // condensed print on
-            case 0x12:   // and off
+            case CondensedOn:
+            case CondensedOff:
             case '\r': break;
-            case 0x0C:
+            case FormFeed:
                 if (lineHasText) text += '\n';
                 lineHasText = false;
                 break;

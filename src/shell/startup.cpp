@@ -34,7 +34,7 @@ ProgramResult RunProgram(const std::string& argument) {
             RunEditScreen();
             EndProgram(0);
         } catch (const std::bad_alloc&) {
-            RunTimeError(203);   // heap overflow
+            RunTimeError(DosError::HeapOverflow);
         }
     } catch (const ProgramEnd& end) {
         RunExitHandler();
@@ -79,5 +79,5 @@ void ResetProgramState() {
     ResetDatabaseLockForTest();
     ResetPrinterForTest();
     ResetEditFormForTest();
-    LastIoResult = 0;
+    LastIoResult = IoAnswer::Ok;
 }

@@ -117,7 +117,7 @@ TEST_F(EditScreen, RowsAreReadOnlyWhenThePageOrThePanChanges) {
 
 TEST_F(EditScreen, RefusedKeysRingTheBellAndChangeNothing) {
     Open(100);
-    console.Type({Esc, "a", "5", F5, F7, F8, AltX, Key::Extended(94), F10});
+    console.Type({Esc, "a", "5", F5, F7, F8, AltX, Key::Extended(Scan::CtrlF1), F10});
     RunEditScreen();
     EXPECT_EQ(console.bells, 8);
     EXPECT_EQ(Counter(console), "0100:0051");
@@ -317,7 +317,7 @@ TEST_F(EditScreen, AfterAddingAPartTheListIsPlacedAroundIt) {
 // page is drawn and the screen goes on.
 TEST_F(EditScreen, AnUnreadableRowIsNotReported) {
     Open(100);
-    FailOnce(console, FileOp::Read, 5, 162);
+    FailOnce(console, FileOp::Read, 5, DosError::HardwareFailure);
     console.Type({Down, F10});
     RunEditScreen();
     EXPECT_TRUE(FaultFired());

@@ -147,13 +147,13 @@ TEST(CleanUpFiles, TwoDatabasesCleanedInOneDirectory) {
         _exit(code);
     }
     OpenAndLoad(console, "first");
-    console.fileFault = [](FileOp op, const char*) {
-        if (op != FileOp::Write || heldOnce) return 0;
+    console.fileFault = [](FileOp op, const char*) -> DosError {
+        if (op != FileOp::Write || heldOnce) return DosError::None;
         heldOnce = true;
         char c = 0;
         (void)!write(go[1], "g", 1);
         (void)!read(done[0], &c, 1);
-        return 101;   // the box the first CleanUp waits in
+        return DosError::DiskWrite;   // the box the first CleanUp waits in
     };
     RecordScreensAtKeyReads(console);
     EXPECT_EQ(CleanUp(console, {"r", Enter}).code, -1);
@@ -176,7 +176,7 @@ TEST(CleanUpFiles, AFailedCommitMakesTheCopyAgain) {
         const std::vector<PartRecord> parts = SomeParts("C");
         WriteDatabase(dir.File("PARTFILE.DB"), parts);
         OpenAndLoad(console);
-        FailOnce(console, FileOp::Commit, 1, 162);
+        FailOnce(console, FileOp::Commit, 1, DosError::HardwareFailure);
         RecordScreensAtKeyReads(console);
         const ProgramResult end = CleanUp(console, {answer, Enter});
         ScreenShowing("Hardware Failure");

@@ -36,7 +36,7 @@ std::vector<PartRecord> TenParts() {
 
 // A line of the box: the text centred in 38 columns as written, blanks after it.
 std::string BoxLine(const std::string& text) {
-    const std::string line = Justify(text, 38, 'C');
+    const std::string line = Justify(text, 38, JustifyMode::Centre);
     return line + std::string(38 - line.size(), ' ');
 }
 
@@ -105,7 +105,7 @@ TEST(CleanUpDatabase, TheCountsAsTheyRun) {
     WriteDatabase(dir.File("PARTFILE.DB"), TenParts());
     OpenAndLoad(console);
     // A fault on the seventh read holds the box while it shows the counts so far.
-    FailOnce(console, FileOp::Read, 7, 100);
+    FailOnce(console, FileOp::Read, 7, DosError::DiskRead);
     RecordScreensAtKeyReads(console);
     CleanUp(console, {"r", Enter});
     const ScreenShot s = ScreenShowing("Disk Read Error");
@@ -187,9 +187,9 @@ TEST(CleanUpDatabase, TheCopyIsMadeBesideTheDatabaseWhichKeepsItsName) {
     OpenAndLoad(console, "stock\\parts");
     static std::string copyPath;
     copyPath.clear();
-    console.fileFault = [](FileOp op, const char* host) {
+    console.fileFault = [](FileOp op, const char* host) -> DosError {
         if (op == FileOp::Create) copyPath = host;
-        return 0;
+        return DosError::None;
     };
     CleanUp(console);
     EXPECT_EQ(copyPath, (fs::canonical(dir.path()) / "Stock/parts.TMP").string());
@@ -223,13 +223,13 @@ TEST(CleanUpDatabase, AtEveryMomentTheOldOrTheNewDatabaseIsThere) {
     static std::string copyAtRename;
     static int erases;
     erases = 0;
-    console.fileFault = [](FileOp op, const char*) {
+    console.fileFault = [](FileOp op, const char*) -> DosError {
         if (op == FileOp::Rename) {
             atRename = FileBytes("PARTFILE.DB");
             copyAtRename = FileBytes("PARTFILE.TMP");
         }
         if (op == FileOp::Erase) ++erases;
-        return 0;
+        return DosError::None;
     };
     CleanUp(console);
     EXPECT_EQ(erases, 0);
@@ -274,22 +274,22 @@ TEST(CleanUpDatabase, EachOperationFailingOnceRetryAndAbort) {
     struct Fault {
         FileOp op;
         int nth;
-        int code;
+        DosError code;
         const char* message;
         bool renamed;   // the failing operation comes after the rename
     } faults[] = {
-        {FileOp::Create, 1, 150, "Disk is Write Protected", false},
-        {FileOp::Open, 1, 4, "Too Many Open Files", false},
-        {FileOp::Seek, 1, 156, "Disk Seek Error", false},
-        {FileOp::Read, 1, 100, "Disk Read Error", false},
-        {FileOp::Read, 10, 161, "Device Read Fault", false},
-        {FileOp::Seek, 2, 156, "Disk Seek Error", false},    // the second record
-        {FileOp::Write, 1, 101, "Disk Write Error", false},   // the copy's one block
-        {FileOp::Close, 1, 162, "Hardware Failure", false},   // the database
-        {FileOp::Commit, 1, 162, "Hardware Failure", false},  // the copy's: made again
-        {FileOp::Rename, 1, 5, "File Access Denied", false},
-        {FileOp::Open, 2, 152, "Drive or Printer NOT Ready", true},   // the reload
-        {FileOp::Read, 11, 100, "Disk Read Error", true},
+        {FileOp::Create, 1, DosError::WriteProtected, "Disk is Write Protected", false},
+        {FileOp::Open, 1, DosError::TooManyOpenFiles, "Too Many Open Files", false},
+        {FileOp::Seek, 1, DosError::SeekError, "Disk Seek Error", false},
+        {FileOp::Read, 1, DosError::DiskRead, "Disk Read Error", false},
+        {FileOp::Read, 10, DosError::ReadFault, "Device Read Fault", false},
+        {FileOp::Seek, 2, DosError::SeekError, "Disk Seek Error", false},    // the second record
+        {FileOp::Write, 1, DosError::DiskWrite, "Disk Write Error", false},   // the copy's one block
+        {FileOp::Close, 1, DosError::HardwareFailure, "Hardware Failure", false},   // the database
+        {FileOp::Commit, 1, DosError::HardwareFailure, "Hardware Failure", false},  // the copy's: made again
+        {FileOp::Rename, 1, DosError::AccessDenied, "File Access Denied", false},
+        {FileOp::Open, 2, DosError::NotReady, "Drive or Printer NOT Ready", true},   // the reload
+        {FileOp::Read, 11, DosError::DiskRead, "Disk Read Error", true},
     };
     for (const Fault& f : faults) {
         for (const char* answer : {"r", "a"}) {

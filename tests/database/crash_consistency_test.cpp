@@ -68,10 +68,10 @@ bool SuccessShown() {
     return false;
 }
 
-int KillBeforeStep(FileOp op, const char*) {
+DosError KillBeforeStep(FileOp op, const char*) {
     stepsSeen.push_back(op);
     if (static_cast<int>(stepsSeen.size()) == killAtStep) _exit(SuccessShown() ? KilledAfterSuccessShownExit : KilledExit);
-    return 0;
+    return DosError::None;
 }
 
 struct Operation {

@@ -103,7 +103,7 @@ TEST(OpenDatabase, AnExistingFileIsOpenedWhateverTheCaseOfItsName) {
 TEST(OpenDatabase, TheOpeningBoxStandsBehindAnError) {
     HeadlessConsole console;
     TempDir dir;
-    FailOnce(console, FileOp::Create, 1, 152);
+    FailOnce(console, FileOp::Create, 1, DosError::NotReady);
     RecordScreensAtKeyReads(console);
     console.Type({"r"});
     OpenAndLoad(console);
@@ -159,13 +159,13 @@ TEST(OpenDatabase, AnExistingFileThatCannotBeOpenedOffersAbortOnly) {
     struct Case {
         const char* what;
         bool directory;     // a directory where the file should be
-        int injected;       // else the fault injected on opening
+        DosError injected;  // else the fault injected on opening
         const char* message;
     } cases[] = {
-        {"a directory", true, 0, "File Access Denied"},
-        {"read-only", false, 5, "File Access Denied"},
-        {"no handle left", false, 4, "Too Many Open Files"},
-        {"write-protected", false, 150, "Disk is Write Protected"},
+        {"a directory", true, DosError::None, "File Access Denied"},
+        {"read-only", false, DosError::AccessDenied, "File Access Denied"},
+        {"no handle left", false, DosError::TooManyOpenFiles, "Too Many Open Files"},
+        {"write-protected", false, DosError::WriteProtected, "Disk is Write Protected"},
     };
     for (const Case& c : cases) {
         HeadlessConsole console;
@@ -175,7 +175,7 @@ TEST(OpenDatabase, AnExistingFileThatCannotBeOpenedOffersAbortOnly) {
         else
             FillDatabase(dir.File("PARTFILE.DB"), 5);
         const std::string bytes = c.directory ? "" : FileBytes(dir.File("PARTFILE.DB"));
-        if (c.injected) FailOnce(console, FileOp::Open, 1, c.injected);
+        if (c.injected != DosError::None) FailOnce(console, FileOp::Open, 1, c.injected);
         RecordScreensAtKeyReads(console);
         console.Type({"r", Enter, "a"});   // R is not offered
         const ProgramResult end = RunProgram("");

@@ -30,7 +30,7 @@ void OpenFile() {
     InitScreen();
     DosAssign(DatabaseFile, "PARTFILE.DB");
     DosReset(DatabaseFile, PartRecordSize);
-    ASSERT_EQ(DosIoResult(), 0);
+    ASSERT_EQ(DosIoResult(), DosError::None);
 }
 
 std::vector<std::string> IndexNumbers() {
@@ -222,7 +222,7 @@ TEST(PartIndexSearch, AFailedReadOfAFoundPartIsFatal) {
     FillDatabase(dir.File("PARTFILE.DB"), 3);
     OpenFile();
     LoadIndex(false);
-    FailOnce(console, FileOp::Read, 1, 162);
+    FailOnce(console, FileOp::Read, 1, DosError::HardwareFailure);
     std::int16_t position = 0;
     const ProgramResult end = RunUntilEnd([&] { FindPart(StoredNumber("P00002"), position); });
     EXPECT_TRUE(end.runtimeError);
@@ -238,7 +238,7 @@ TEST(PartIndexLoad, ProgressBoxOverTheLoadingAndSortedResult) {
     WriteDatabase(dir.File("PARTFILE.DB"), parts);
     OpenFile();
     // The box is read while a fault on the third read holds the loading.
-    FailOnce(console, FileOp::Read, 3, 100);
+    FailOnce(console, FileOp::Read, 3, DosError::DiskRead);
     RecordScreensAtKeyReads(console);
     console.Type({"r"});
     LoadIndex(true);
@@ -307,7 +307,7 @@ TEST(PartIndexLoad, TheCountRunsToTheLastRecord) {
     TempDir dir;
     FillDatabase(dir.File("PARTFILE.DB"), 1234);
     OpenFile();
-    FailOnce(console, FileOp::Seek, 1234, 156);   // the last record's
+    FailOnce(console, FileOp::Seek, 1234, DosError::SeekError);   // the last record's
     RecordScreensAtKeyReads(console);
     console.Type({"r"});
     LoadIndex(true);
@@ -390,13 +390,13 @@ TEST(PartIndexLoad, EachOperationFailingOnceRetryAndAbort) {
     struct Fault {
         FileOp op;
         int nth;
-        int code;
+        DosError code;
         const char* message;
-    } faults[] = {{FileOp::Open, 1, 4, "Too Many Open Files"},
-                  {FileOp::Seek, 1, 156, "Disk Seek Error"},
-                  {FileOp::Read, 1, 100, "Disk Read Error"},
-                  {FileOp::Read, 17, 161, "Device Read Fault"},
-                  {FileOp::Read, 40, 152, "Drive or Printer NOT Ready"}};
+    } faults[] = {{FileOp::Open, 1, DosError::TooManyOpenFiles, "Too Many Open Files"},
+                  {FileOp::Seek, 1, DosError::SeekError, "Disk Seek Error"},
+                  {FileOp::Read, 1, DosError::DiskRead, "Disk Read Error"},
+                  {FileOp::Read, 17, DosError::ReadFault, "Device Read Fault"},
+                  {FileOp::Read, 40, DosError::NotReady, "Drive or Printer NOT Ready"}};
     for (const Fault& f : faults) {
         for (const char* answer : {"r", "a"}) {
             HeadlessConsole console;

@@ -183,17 +183,17 @@ TEST(PartRecordFile, ReadAndWriteByRecordNumber) {
     DosAssign(DatabaseFile, "PARTFILE.DB");
     DosReset(DatabaseFile, PartRecordSize);
     ReadRecord(1);
-    ASSERT_EQ(DosIoResult(), 0);
+    ASSERT_EQ(DosIoResult(), DosError::None);
     EXPECT_EQ(CurrentPart.PartNumber.Str(), StoredNumber("TWO"));
     EXPECT_EQ(CurrentPart.Description.Str(), "IT");
     WriteRecord(1);
     CurrentPart.PartNumber.Assign(StoredNumber("THREE"));
     WriteRecord(2);   // the record count: appends
-    ASSERT_EQ(DosIoResult(), 0);
+    ASSERT_EQ(DosIoResult(), DosError::None);
     ReadRecord(0);
     EXPECT_EQ(CurrentPart.PartNumber.Str(), StoredNumber("ONE"));
     DosClose(DatabaseFile);
-    ASSERT_EQ(DosIoResult(), 0);
+    ASSERT_EQ(DosIoResult(), DosError::None);
 
     const std::string after = FileBytes(dir.File("PARTFILE.DB"));
     ASSERT_EQ(after.size(), 345u);
@@ -204,7 +204,7 @@ TEST(PartRecordFile, ReadAndWriteByRecordNumber) {
     DosReset(DatabaseFile, PartRecordSize);
     const RecordBytes before = EncodeRecord(CurrentPart);
     ReadRecord(3);
-    EXPECT_EQ(DosIoResult(), 100);
+    EXPECT_EQ(DosIoResult(), DosError::DiskRead);
     EXPECT_EQ(EncodeRecord(CurrentPart), before);
 }
 
@@ -217,9 +217,9 @@ TEST(PartRecordFile, AFailedSeekNeverWritesElsewhere) {
     DosReset(DatabaseFile, PartRecordSize);
     ReadRecord(1);   // position now 2
     CurrentPart = MakePart("OTHER");
-    FailOnce(console, FileOp::Seek, 1, 156);
+    FailOnce(console, FileOp::Seek, 1, DosError::SeekError);
     WriteRecord(0);
-    EXPECT_EQ(DosIoResult(), 156);
+    EXPECT_EQ(DosIoResult(), DosError::SeekError);
     DosClose(DatabaseFile);
     EXPECT_EQ(FileBytes(dir.File("PARTFILE.DB")), bytes);
 }

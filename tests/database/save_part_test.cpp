@@ -65,7 +65,7 @@ TEST(SavePart, AChangedPartIsRewrittenInPlace) {
     const ScreenShot s = ScreenShowing("Part Number SAVED");
     EXPECT_EQ(s.Text(24, 15, 34), "╔════════════════════════════════╗");
     EXPECT_EQ(s.Text(24, 17, 34), "╚════════════════════════════════╝");
-    EXPECT_EQ(s.Text(25, 16, 32), Justify("Part Number SAVED", 32, 'C') + std::string(8, ' '));
+    EXPECT_EQ(s.Text(25, 16, 32), Justify("Part Number SAVED", 32, JustifyMode::Centre) + std::string(8, ' '));
     EXPECT_EQ(s.Attr(33, 16), 0x6E);
     EXPECT_EQ(s.Attr(24, 15), 0x6F);
     EXPECT_EQ(s.Attr(58, 16), 0x08) << "shadow";
@@ -195,15 +195,15 @@ TEST(SavePart, EachOperationFailingOnceRetryAndAbort) {
     struct Fault {
         FileOp op;
         int nth;
-        int code;
+        DosError code;
         const char* message;
         bool written;   // the failing operation comes after the record was written
     } faults[] = {
-        {FileOp::Open, 1, 150, "Disk is Write Protected", false},
-        {FileOp::Seek, 1, 156, "Disk Seek Error", false},
-        {FileOp::Write, 1, 101, "Disk Write Error", false},
-        {FileOp::Close, 1, 160, "Drive or Printer Write Fault", true},
-        {FileOp::Open, 2, 152, "Drive or Printer NOT Ready", true},
+        {FileOp::Open, 1, DosError::WriteProtected, "Disk is Write Protected", false},
+        {FileOp::Seek, 1, DosError::SeekError, "Disk Seek Error", false},
+        {FileOp::Write, 1, DosError::DiskWrite, "Disk Write Error", false},
+        {FileOp::Close, 1, DosError::WriteFault, "Drive or Printer Write Fault", true},
+        {FileOp::Open, 2, DosError::NotReady, "Drive or Printer NOT Ready", true},
     };
     for (const Fault& f : faults) {
         for (const char* answer : {"r", "a"}) {
@@ -246,7 +246,7 @@ TEST(SavePart, ARetriedSaveJournalsTheChangeFromTheOldRecord) {
         OpenAndLoad(console);
         const std::int16_t p = PositionOf("MU");
         CurrentPart.Qty = 42;
-        FailOnce(console, op, 1, 160);
+        FailOnce(console, op, 1, DosError::WriteFault);
         console.Type({"r"});
         EXPECT_EQ(Save(p).end.code, -1);
         EXPECT_TRUE(FaultFired());
@@ -267,7 +267,7 @@ TEST(SavePart, AFailedReadWhenFindingThePartAgainIsFatalButTheSaveStands) {
     TempDir dir;
     WriteDatabase(dir.File("PARTFILE.DB"), ThreeParts());
     OpenAndLoad(console);
-    FailOnce(console, FileOp::Read, 1, 161);
+    FailOnce(console, FileOp::Read, 1, DosError::ReadFault);
     CurrentPart = MakePart("NEW");
     const SaveOutcome o = Save(PartCount);
     EXPECT_TRUE(o.end.runtimeError);

@@ -272,7 +272,7 @@ TEST(FormEntry, LeavingWithAChangeAndDecliningShowsTheRedBox) {
             EXPECT_EQ(s.Text(21, 15, 1), "╔");
             EXPECT_EQ(s.Text(60, 17, 1), "╝");
             // centred in 38 columns from the box's second column
-            EXPECT_EQ(s.Text(22, 16, 34), Justify("Part Number and Data NOT Saved", 38, 'C'));
+            EXPECT_EQ(s.Text(22, 16, 34), Justify("Part Number and Data NOT Saved", 38, JustifyMode::Centre));
             EXPECT_EQ(s.Attr(30, 16), 0x04);
         }
     EXPECT_TRUE(shown);

@@ -34,7 +34,7 @@ std::string Chars(const std::string& text, int first, int last) {
 }
 
 TEST(ListRowText, StandardArrangementPlacesEveryField) {
-    const std::string text = ListRowText(FullRecord(), 1);
+    const std::string text = ListRowText(FullRecord(), ColumnArrangement::Standard);
     ASSERT_EQ(text.size(), 110u);
     EXPECT_EQ(Chars(text, 1, 16), "BIG SPRING 10MM ");
     EXPECT_EQ(Chars(text, 18, 22), "A12  ");
@@ -49,10 +49,10 @@ TEST(ListRowText, StandardArrangementPlacesEveryField) {
 }
 
 TEST(ListRowText, OtherArrangementsMoveTheSearchedFieldLeft) {
-    const std::string second = ListRowText(FullRecord(), 2);
+    const std::string second = ListRowText(FullRecord(), ColumnArrangement::Supplier2First);
     EXPECT_EQ(Chars(second, 50, 61), "BOLTS R US  ");
     EXPECT_EQ(Chars(second, 63, 74), "ACME SUPPLY ");
-    const std::string third = ListRowText(FullRecord(), 3);
+    const std::string third = ListRowText(FullRecord(), ColumnArrangement::CommentFirst);
     ASSERT_EQ(third.size(), 110u);
     EXPECT_EQ(Chars(third, 18, 37), "KEEP DRY AND COOL   ");
     EXPECT_EQ(Chars(third, 39, 43), "A12  ");
@@ -78,7 +78,7 @@ TEST(ListRowText, MoneyAndQuantitiesAreRightAlignedAndCut) {
         r.Cost = Real48::From(c.cost);
         r.Qty = static_cast<std::int16_t>(c.qty);
         r.MinQty = static_cast<std::int16_t>(c.qty);
-        const std::string text = ListRowText(r, 1);
+        const std::string text = ListRowText(r, ColumnArrangement::Standard);
         EXPECT_EQ(Chars(text, 24, 30), c.wantCost) << c.cost;
         EXPECT_EQ(Chars(text, 40, 43), c.wantQty) << c.qty;
         EXPECT_EQ(Chars(text, 45, 48), c.wantQty) << c.qty;
@@ -126,7 +126,7 @@ TEST_F(ListScreen, RowsAndHeadingPanTogether) {
                                 "Comment .........    " + "Last Modified";
     ASSERT_EQ(row.size(), 110u);
     for (int pan : {1, 18, 35, 52}) {
-        DrawListRow(record, 1, 4, pan, 1);
+        DrawListRow(record, 1, 4, pan, ColumnArrangement::Standard);
         const auto from = static_cast<std::size_t>(pan - 1);
         const std::string wantHeading = (heading.substr(from, 58) + std::string(59, ' ')).substr(0, 59);
         EXPECT_EQ(console.Text(21, 2, 59), wantHeading) << pan;
@@ -142,25 +142,25 @@ TEST_F(ListScreen, RowsAndHeadingPanTogether) {
     EXPECT_EQ(console.Text(80, 4, 1), "║");
     EXPECT_EQ(console.Text(19, 4, 1), "│");
     // Rows after the first leave the heading alone.
-    DrawListRow(record, 2, 5, 1, 1);
+    DrawListRow(record, 2, 5, 1, ColumnArrangement::Standard);
     EXPECT_EQ(console.Text(66, 2, 13), "Last Modified");
 }
 
 TEST_F(ListScreen, ArrangementThreeHeadingShowsTheCommentSecond) {
-    DrawListRow(FullRecord(), 1, 4, 1, 3);
+    DrawListRow(FullRecord(), 1, 4, 1, ColumnArrangement::CommentFirst);
     EXPECT_EQ(console.Text(21, 2, 38), "Description      Comment .........    ");
     EXPECT_EQ(console.Text(38, 4, 20), "KEEP DRY AND COOL   ");
 }
 
 // Records from other software: short texts, over-long length bytes and control bytes.
 TEST_F(ListScreen, ForeignTextsDrawWithinTheirFieldsAndLeaveNothingBehind) {
-    DrawListRow(FullRecord(), 2, 5, 1, 1);
+    DrawListRow(FullRecord(), 2, 5, 1, ColumnArrangement::Standard);
     PartRecord shortOne = FullRecord();
     shortOne.Description.Assign("AB");
     shortOne.Location.Assign("");
     shortOne.Supplier1.Assign("X");
     shortOne.LastModified.Assign("");
-    DrawListRow(shortOne, 2, 5, 52, 1);
+    DrawListRow(shortOne, 2, 5, 52, ColumnArrangement::Standard);
     const std::string shown = console.Text(21, 5, 58);
     EXPECT_EQ(shown.find("1-Mar"), std::string::npos) << shown;
     EXPECT_EQ(console.Text(60, 5, 19), std::string(19, ' '));
@@ -168,7 +168,7 @@ TEST_F(ListScreen, ForeignTextsDrawWithinTheirFieldsAndLeaveNothingBehind) {
     PartRecord wild = FullRecord();
     wild.Description.length = 200;   // more than the field holds: only its 16 are read
     wild.Comment.Assign(std::string("BELL\a BS\b CR\r LF\n", 17));
-    DrawListRow(wild, 2, 5, 1, 3);
+    DrawListRow(wild, 2, 5, 1, ColumnArrangement::CommentFirst);
     EXPECT_EQ(console.bells, 0);
     EXPECT_EQ(console.Text(21, 5, 16), "BIG SPRING 10MM ");
     EXPECT_EQ(console.Char(38 + 4, 5), 0x07);

@@ -29,7 +29,7 @@ TEST(DosRecordFile, WritesReadsAndCountsWholeRecords) {
     RecordFile f;
     DosAssign(f, "DATA.DB");
     DosRewrite(f, 4);
-    ASSERT_EQ(DosIoResult(), 0);
+    ASSERT_EQ(DosIoResult(), DosError::None);
     for (char c : {'a', 'b', 'c'}) DosWrite(f, Rec(c).data());
     DosSeek(f, 1);
     DosWrite(f, Rec('B').data());
@@ -40,26 +40,26 @@ TEST(DosRecordFile, WritesReadsAndCountsWholeRecords) {
     EXPECT_TRUE(DosEof(f));
     EXPECT_EQ(DosFileSize(f), 3);
     DosClose(f);
-    ASSERT_EQ(DosIoResult(), 0);
+    ASSERT_EQ(DosIoResult(), DosError::None);
     EXPECT_EQ(FileBytes(dir.File("DATA.DB")), "aaaaBBBBcccc");
 
     // A trailing partial record is neither counted nor read.
     WriteFileBytes(dir.File("DATA.DB"), "aaaaBBBBccccdd");
     DosReset(f, 4);
-    ASSERT_EQ(DosIoResult(), 0);
+    ASSERT_EQ(DosIoResult(), DosError::None);
     EXPECT_EQ(DosFileSize(f), 3);
     char buffer[4];
     std::string seen;
     while (!DosEof(f)) {
         DosRead(f, buffer);
-        ASSERT_EQ(DosIoResult(), 0);
+        ASSERT_EQ(DosIoResult(), DosError::None);
         seen.append(buffer, 4);
     }
     EXPECT_EQ(seen, "aaaaBBBBcccc");
     DosRead(f, buffer);
-    EXPECT_EQ(DosIoResult(), 100) << "a read past the end";
+    EXPECT_EQ(DosIoResult(), DosError::DiskRead) << "a read past the end";
     DosClose(f);
-    EXPECT_EQ(DosIoResult(), 0);
+    EXPECT_EQ(DosIoResult(), DosError::None);
     EXPECT_FALSE(DosIsOpen(f));
 }
 
@@ -69,13 +69,13 @@ TEST(DosRecordFile, OperationsOnAClosedFileAreNotOpened) {
     RecordFile f;
     char buffer[4] = {};
     DosRead(f, buffer);
-    EXPECT_EQ(DosIoResult(), 103);
+    EXPECT_EQ(DosIoResult(), DosError::FileNotOpen);
     DosWrite(f, buffer);
-    EXPECT_EQ(DosIoResult(), 103);
+    EXPECT_EQ(DosIoResult(), DosError::FileNotOpen);
     DosClose(f);
-    EXPECT_EQ(DosIoResult(), 103);
+    EXPECT_EQ(DosIoResult(), DosError::FileNotOpen);
     DosReset(f, 4);
-    EXPECT_EQ(DosIoResult(), 102) << "no name assigned";
+    EXPECT_EQ(DosIoResult(), DosError::FileNotAssigned) << "no name assigned";
 }
 
 TEST(DosPendingError, IsReadOnceAndSurvivesALaterSuccess) {
@@ -87,8 +87,8 @@ TEST(DosPendingError, IsReadOnceAndSurvivesALaterSuccess) {
     EXPECT_TRUE(DosErrorPending());
     DosAssign(f, "NEW.DB");
     DosRewrite(f, 4);   // succeeds, but the earlier error is not lost
-    EXPECT_EQ(DosIoResult(), 2);
-    EXPECT_EQ(DosIoResult(), 0);
+    EXPECT_EQ(DosIoResult(), DosError::FileNotFound);
+    EXPECT_EQ(DosIoResult(), DosError::None);
     EXPECT_FALSE(DosErrorPending());
 }
 
@@ -100,17 +100,17 @@ TEST(DosErrors, HostFailuresGiveTheirDosCodes) {
     struct Case {
         const char* name;
         bool create;
-        int code;
+        DosError code;
     } cases[] = {
-        {"MISSING.DB", false, 2},          // file not found
-        {"NODIR\\X.DB", false, 3},         // path not found
-        {"NODIR\\X.DB", true, 3},
-        {"SUB", false, 5},                 // a directory where the file should be
-        {"SUB", true, 5},
-        {"B:X.DB", false, 15},             // a drive the host does not have
-        {"B:X.DB", true, 15},
-        {"A?.DB", true, 3},                // wildcards cannot be created
-        {"*.DB", false, 2},
+        {"MISSING.DB", false, DosError::FileNotFound},
+        {"NODIR\\X.DB", false, DosError::PathNotFound},
+        {"NODIR\\X.DB", true, DosError::PathNotFound},
+        {"SUB", false, DosError::AccessDenied},    // a directory where the file should be
+        {"SUB", true, DosError::AccessDenied},
+        {"B:X.DB", false, DosError::InvalidDrive},   // a drive the host does not have
+        {"B:X.DB", true, DosError::InvalidDrive},
+        {"A?.DB", true, DosError::PathNotFound},     // wildcards cannot be created
+        {"*.DB", false, DosError::FileNotFound},
     };
     for (const Case& c : cases) {
         DosAssign(f, c.name);
@@ -123,9 +123,14 @@ TEST(DosErrors, HostFailuresGiveTheirDosCodes) {
     }
     struct Mapping {
         int error;
-        int code;
-    } mappings[] = {{EMFILE, 4}, {ENFILE, 4}, {EACCES, 5}, {EPERM, 5}, {ENOSPC, 101},
-                    {EDQUOT, 101}, {EROFS, 150}, {EIO, 162}, {ENOTDIR, 3}, {EINVAL, 31}};
+        DosError code;
+    } mappings[] = {
+        {EMFILE, DosError::TooManyOpenFiles}, {ENFILE, DosError::TooManyOpenFiles},
+        {EACCES, DosError::AccessDenied},     {EPERM, DosError::AccessDenied},
+        {ENOSPC, DosError::DiskWrite},        {EDQUOT, DosError::DiskWrite},
+        {EROFS, DosError::WriteProtected},    {EIO, DosError::HardwareFailure},
+        {ENOTDIR, DosError::PathNotFound},    {EINVAL, DosError::GeneralFailure},
+    };
     for (const Mapping& m : mappings) EXPECT_EQ(DosCodeForErrno(m.error, "x"), m.code) << m.error;
 }
 
@@ -206,7 +211,7 @@ TEST(DosTextFile, LinesEndInCrLfAndReadBackByteForByte) {
     DosWriteLine(t, "a\rb\nc");
     DosWriteText(t, "\x0C");
     DosClose(t);
-    ASSERT_EQ(DosIoResult(), 0);
+    ASSERT_EQ(DosIoResult(), DosError::None);
     const std::string bytes = "first\r\n\x0F\x12\r\na\rb\nc\r\n\x0C";
     EXPECT_EQ(FileBytes(dir.File("MASTER.LST")), bytes);
 
@@ -214,16 +219,16 @@ TEST(DosTextFile, LinesEndInCrLfAndReadBackByteForByte) {
     std::vector<std::string> lines;
     std::string line;
     while (!DosEof(t) && DosReadLine(t, line)) lines.push_back(line);
-    EXPECT_EQ(DosIoResult(), 0);
+    EXPECT_EQ(DosIoResult(), DosError::None);
     EXPECT_EQ(lines, (std::vector<std::string>{"first", "\x0F\x12", "a\rb\nc", "\x0C"}));
     EXPECT_FALSE(DosReadLine(t, line));
     DosWriteLine(t, "x");
-    EXPECT_EQ(DosIoResult(), 105) << "not open for output";
+    EXPECT_EQ(DosIoResult(), DosError::NotOpenForOutput) << "not open for output";
     DosClose(t);
 
     DosRewrite(t);
     DosReadLine(t, line);
-    EXPECT_EQ(DosIoResult(), 104) << "not open for input";
+    EXPECT_EQ(DosIoResult(), DosError::NotOpenForInput) << "not open for input";
     DosClose(t);
     EXPECT_EQ(FileBytes(dir.File("MASTER.LST")), "");
 }
@@ -243,7 +248,7 @@ TEST(DosTextFile, ALongLineSpanningReadsComesBackWhole) {
     EXPECT_EQ(line, "end");
     EXPECT_TRUE(DosEof(t));
     DosClose(t);
-    EXPECT_EQ(DosIoResult(), 0);
+    EXPECT_EQ(DosIoResult(), DosError::None);
 }
 
 TEST(DosFiles, EraseAndRenameOverAnExistingFile) {
@@ -254,7 +259,7 @@ TEST(DosFiles, EraseAndRenameOverAnExistingFile) {
     fs::permissions(dir.File("stock.db"), fs::perms::owner_read | fs::perms::owner_write |
                                               fs::perms::group_read | fs::perms::group_write);
     DosRename("TEMP.DB", "STOCK.DB");
-    ASSERT_EQ(DosIoResult(), 0);
+    ASSERT_EQ(DosIoResult(), DosError::None);
     EXPECT_EQ(FileBytes(dir.File("stock.db")), "new") << "the existing name is kept";
     EXPECT_EQ(fs::status(dir.File("stock.db")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write)
@@ -263,20 +268,20 @@ TEST(DosFiles, EraseAndRenameOverAnExistingFile) {
     EXPECT_FALSE(fs::exists(dir.File("STOCK.DB")));
 
     DosRename("TEMP.DB", "STOCK.DB");
-    EXPECT_EQ(DosIoResult(), 2);
+    EXPECT_EQ(DosIoResult(), DosError::FileNotFound);
     fs::create_directory(dir.File("Sub"));
     DosRename("STOCK.DB", "SUB");
-    EXPECT_EQ(DosIoResult(), 5);
+    EXPECT_EQ(DosIoResult(), DosError::AccessDenied);
 
     DosErase("STOCK.DB");
-    EXPECT_EQ(DosIoResult(), 0);
+    EXPECT_EQ(DosIoResult(), DosError::None);
     EXPECT_FALSE(fs::exists(dir.File("stock.db")));
     DosErase("STOCK.DB");
-    EXPECT_EQ(DosIoResult(), 2);
+    EXPECT_EQ(DosIoResult(), DosError::FileNotFound);
     DosErase("SUB");
-    EXPECT_EQ(DosIoResult(), 5);
+    EXPECT_EQ(DosIoResult(), DosError::AccessDenied);
     DosErase("S*");
-    EXPECT_EQ(DosIoResult(), 2);
+    EXPECT_EQ(DosIoResult(), DosError::FileNotFound);
     EXPECT_TRUE(fs::exists(dir.File("Sub")));
 }
 
@@ -291,15 +296,15 @@ TEST(DosDrives, CurrentDriveDirectoryAndFreeSpace) {
     EXPECT_EQ(DosGetDir(0), expected);
     EXPECT_EQ(DosGetDir(3), expected);
     EXPECT_EQ(DosGetDir(2), "");
-    EXPECT_EQ(DosIoResult(), 15);
+    EXPECT_EQ(DosIoResult(), DosError::InvalidDrive);
 
     DosChDir("WORK");
-    ASSERT_EQ(DosIoResult(), 0);
+    ASSERT_EQ(DosIoResult(), DosError::None);
     EXPECT_EQ(fs::current_path(), fs::path(dir.File("Work")));
     DosChDir("..\\MISSING");
-    EXPECT_EQ(DosIoResult(), 3);
+    EXPECT_EQ(DosIoResult(), DosError::PathNotFound);
     DosChDir(expected);
-    ASSERT_EQ(DosIoResult(), 0);
+    ASSERT_EQ(DosIoResult(), DosError::None);
     EXPECT_EQ(fs::current_path(), fs::path(dir.path()));
 
     for (int drive : {0, 3}) {
@@ -321,34 +326,34 @@ TEST(DosFaults, AnInjectedFaultFailsTheOperationAndDoesNothing) {
     DosAssign(f, "F.DB");
     DosRewrite(f, 4);
     DosWrite(f, "aaaa");
-    ASSERT_EQ(DosIoResult(), 0);
+    ASSERT_EQ(DosIoResult(), DosError::None);
     EXPECT_EQ(FileOpsSeen(FileOp::Create), 1);
     EXPECT_EQ(FileOpsSeen(FileOp::Write), 1);
 
-    FailOnce(console, FileOp::Write, 1, 150);
+    FailOnce(console, FileOp::Write, 1, DosError::WriteProtected);
     DosWrite(f, "bbbb");
-    EXPECT_EQ(DosIoResult(), 150);
+    EXPECT_EQ(DosIoResult(), DosError::WriteProtected);
     DosWrite(f, "cccc");
-    EXPECT_EQ(DosIoResult(), 0);
-    FailOnce(console, FileOp::Close, 1, 162);
+    EXPECT_EQ(DosIoResult(), DosError::None);
+    FailOnce(console, FileOp::Close, 1, DosError::HardwareFailure);
     DosClose(f);
-    EXPECT_EQ(DosIoResult(), 162);
+    EXPECT_EQ(DosIoResult(), DosError::HardwareFailure);
     EXPECT_TRUE(DosIsOpen(f)) << "a failed close leaves the file open, so Retry can close it";
     DosClose(f);
-    EXPECT_EQ(DosIoResult(), 0);
+    EXPECT_EQ(DosIoResult(), DosError::None);
     EXPECT_EQ(FileBytes(dir.File("F.DB")), "aaaacccc");
 
-    FailOnce(console, FileOp::Rename, 1, 5);
+    FailOnce(console, FileOp::Rename, 1, DosError::AccessDenied);
     DosRename("F.DB", "G.DB");
-    EXPECT_EQ(DosIoResult(), 5);
+    EXPECT_EQ(DosIoResult(), DosError::AccessDenied);
     EXPECT_TRUE(fs::exists(dir.File("F.DB")));
-    FailOnce(console, FileOp::Erase, 1, 150);
+    FailOnce(console, FileOp::Erase, 1, DosError::WriteProtected);
     DosErase("F.DB");
-    EXPECT_EQ(DosIoResult(), 150);
+    EXPECT_EQ(DosIoResult(), DosError::WriteProtected);
     EXPECT_TRUE(fs::exists(dir.File("F.DB")));
-    FailOnce(console, FileOp::Open, 1, 4);
+    FailOnce(console, FileOp::Open, 1, DosError::TooManyOpenFiles);
     DosReset(f, 4);
-    EXPECT_EQ(DosIoResult(), 4);
+    EXPECT_EQ(DosIoResult(), DosError::TooManyOpenFiles);
     EXPECT_FALSE(DosIsOpen(f));
 }
 
@@ -362,15 +367,15 @@ TEST(DosFiles, AFullDiskLeavesNoPartialRecord) {
     DosRewrite(f, 4);
     DosWrite(f, "aaaa");
     DosWrite(f, "bbbb");
-    ASSERT_EQ(DosIoResult(), 0);
+    ASSERT_EQ(DosIoResult(), DosError::None);
     disk.Set(10);
     DosWrite(f, "cccc");
-    EXPECT_EQ(DosIoResult(), 101);
+    EXPECT_EQ(DosIoResult(), DosError::DiskWrite);
     DosSeek(f, 0);
     DosWrite(f, "AAAA");   // rewriting in place needs no room
-    EXPECT_EQ(DosIoResult(), 0);
+    EXPECT_EQ(DosIoResult(), DosError::None);
     DosClose(f);
-    EXPECT_EQ(DosIoResult(), 0);
+    EXPECT_EQ(DosIoResult(), DosError::None);
     EXPECT_EQ(FileBytes(dir.File("F.DB")), "AAAAbbbb");
 }
 
@@ -383,7 +388,7 @@ std::string ReadAll(RecordFile& f) {
     DosSeek(f, 0);
     for (std::int64_t n = DosFileSize(f); n > 0; --n) {
         DosRead(f, buffer);
-        if (DosIoResult() != 0) return seen;
+        if (DosIoResult() != DosError::None) return seen;
         seen.append(buffer, 4);
     }
     return seen;
@@ -396,7 +401,7 @@ std::string ReadAllBackwards(RecordFile& f) {
     for (std::int64_t n = DosFileSize(f) - 1; n >= 0; --n) {
         DosSeek(f, n);
         DosRead(f, buffer);
-        if (DosIoResult() != 0) return seen;
+        if (DosIoResult() != DosError::None) return seen;
         seen.insert(0, buffer, 4);
     }
     return seen;
@@ -428,13 +433,13 @@ TEST(DosRecordFile, ReadsAgreeWithTheFileAfterEveryWrite) {
         std::int64_t at;
         const char* record;
         rlim_t sizeLimit;
-        int code;
+        DosError code;
     } steps[] = {
-        {"in place", 1, "BBBB", RLIM_INFINITY, 0},
-        {"appended", 3, "dddd", RLIM_INFINITY, 0},
-        {"past the end, leaving a gap", 5, "ffff", RLIM_INFINITY, 0},
-        {"an append that does not fit", 6, "gggg", 24, 101},
-        {"in place on a full disk", 0, "AAAA", 24, 0},
+        {"in place", 1, "BBBB", RLIM_INFINITY, DosError::None},
+        {"appended", 3, "dddd", RLIM_INFINITY, DosError::None},
+        {"past the end, leaving a gap", 5, "ffff", RLIM_INFINITY, DosError::None},
+        {"an append that does not fit", 6, "gggg", 24, DosError::DiskWrite},
+        {"in place on a full disk", 0, "AAAA", 24, DosError::None},
     };
     for (const Step& s : steps) {
         disk.Set(s.sizeLimit);
@@ -454,14 +459,14 @@ TEST(DosRecordFile, ReadsAgreeWithTheFileAfterEveryWrite) {
     EXPECT_EQ(ReadAll(f), "xxxx");
     char buffer[4] = {'-', '-', '-', '-'};
     DosRead(f, buffer);
-    EXPECT_EQ(DosIoResult(), 100) << "a partial record";
+    EXPECT_EQ(DosIoResult(), DosError::DiskRead) << "a partial record";
     EXPECT_EQ(std::string(buffer, 4), "yy--") << "what there is of it arrives, as from the disk";
     DosRewrite(f, 4);
     EXPECT_EQ(ReadAll(f), "");
     DosWrite(f, "zzzz");
     EXPECT_EQ(ReadAll(f), "zzzz");
     DosClose(f);
-    EXPECT_EQ(DosIoResult(), 0);
+    EXPECT_EQ(DosIoResult(), DosError::None);
     }
 }
 
@@ -482,13 +487,13 @@ TEST(DosRecordFile, AFileBeyondTheCopyLimitIsReadFromTheDisk) {
     char buffer[4];
     DosSeek(f, records - 1);
     DosRead(f, buffer);
-    EXPECT_EQ(DosIoResult(), 0);
+    EXPECT_EQ(DosIoResult(), DosError::None);
     EXPECT_EQ(std::string(buffer, 4), "last");
     EXPECT_FALSE(f.imaged);
     DosRead(f, buffer);
-    EXPECT_EQ(DosIoResult(), 100);
+    EXPECT_EQ(DosIoResult(), DosError::DiskRead);
     DosClose(f);
-    EXPECT_EQ(DosIoResult(), 0);
+    EXPECT_EQ(DosIoResult(), DosError::None);
 }
 
 // Output goes to the disk in blocks. A block the disk cannot take fails the write that
@@ -520,27 +525,27 @@ TEST(DosTextFile, OutputInBlocksAndAFullDiskLosesNoLine) {
         TextFile t;
         DosAssign(t, "MASTER.LST");
         DosRewrite(t);
-        ASSERT_EQ(DosIoResult(), 0);
+        ASSERT_EQ(DosIoResult(), DosError::None);
         disk.Set(c.sizeLimit);
         Fails failed = Fails::Never;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             DosWriteLine(t, lines[i]);
-            if (DosIoResult() == 0) continue;
+            if (DosIoResult() == DosError::None) continue;
             failed = Fails::AtALine;
             const std::string partly = FileBytes(dir.File("MASTER.LST"));
             EXPECT_TRUE(partly.empty() || partly.ends_with("\r\n")) << c.what << ": whole lines only";
             EXPECT_TRUE(expected.starts_with(partly)) << c.what;
             disk.Lift();
             DosWriteLine(t, lines[i]);   // Retry
-            ASSERT_EQ(DosIoResult(), 0) << c.what;
+            ASSERT_EQ(DosIoResult(), DosError::None) << c.what;
         }
         DosClose(t);
-        if (DosIoResult() != 0) {
+        if (DosIoResult() != DosError::None) {
             failed = Fails::AtTheClose;
             EXPECT_TRUE(DosIsOpen(t)) << c.what << ": Retry can close it";
             disk.Lift();
             DosClose(t);
-            ASSERT_EQ(DosIoResult(), 0) << c.what;
+            ASSERT_EQ(DosIoResult(), DosError::None) << c.what;
         }
         disk.Lift();
         EXPECT_EQ(failed, c.fails) << c.what;
@@ -553,7 +558,7 @@ TEST(DosTextFile, OutputInBlocksAndAFullDiskLosesNoLine) {
         while (DosReadLine(t, line)) EXPECT_EQ(line, lines[n++]) << c.what;
         EXPECT_EQ(n, lines.size()) << c.what;
         DosClose(t);
-        EXPECT_EQ(DosIoResult(), 0);
+        EXPECT_EQ(DosIoResult(), DosError::None);
     }
 }
 
@@ -568,19 +573,19 @@ TEST(DosTextFile, AReopenTheDiskCannotTakeKeepsTheGatheredLines) {
     DosAssign(t, "MASTER.LST");
     DosRewrite(t);
     for (int i = 0; i < 20; ++i) DosWriteLine(t, "line " + std::to_string(i));
-    EXPECT_EQ(DosIoResult(), 0);
+    EXPECT_EQ(DosIoResult(), DosError::None);
     DosResetText(t);
-    EXPECT_EQ(DosIoResult(), 101);
+    EXPECT_EQ(DosIoResult(), DosError::DiskWrite);
     EXPECT_TRUE(DosIsOpen(t) && t.forOutput) << "still open for output";
     disk.Lift();
     DosResetText(t);   // Retry
-    ASSERT_EQ(DosIoResult(), 0);
+    ASSERT_EQ(DosIoResult(), DosError::None);
     std::string line;
     int n = 0;
     while (DosReadLine(t, line)) EXPECT_EQ(line, "line " + std::to_string(n++));
     EXPECT_EQ(n, 20);
     DosClose(t);
-    EXPECT_EQ(DosIoResult(), 0);
+    EXPECT_EQ(DosIoResult(), DosError::None);
 }
 
 // Giving up on a file the disk cannot finish closes it with the whole lines it took.
@@ -592,9 +597,9 @@ TEST(DosTextFile, AnAbandonedFileKeepsTheWholeLinesWritten) {
     DosAssign(t, "MASTER.LST");
     DosRewrite(t);
     for (int i = 0; i < 20; ++i) DosWriteLine(t, "0123456789");   // 240 bytes, gathered
-    EXPECT_EQ(DosIoResult(), 0);
+    EXPECT_EQ(DosIoResult(), DosError::None);
     DosClose(t);
-    EXPECT_EQ(DosIoResult(), 101);
+    EXPECT_EQ(DosIoResult(), DosError::DiskWrite);
     DosAbandon(t);
     EXPECT_FALSE(DosIsOpen(t));
     EXPECT_FALSE(DosErrorPending());

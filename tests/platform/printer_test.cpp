@@ -46,17 +46,17 @@ std::string AllBytes() {
 TEST(PrinterStatus, DecodesTheBitsInTheirOrder) {
     struct Case {
         std::uint8_t status;
-        std::int16_t code;
+        DosError code;
     } cases[] = {
-        {0x90, 0},     // not busy, selected
-        {0x10, 0},     // selected
-        {0xD1, 0},     // time-out, acknowledge and busy are not looked at
-        {0x00, 112},   // not selected
-        {0x08, 112},   // not selected comes before the I/O error
-        {0x18, 113},   // selected with an I/O error
-        {0x20, 159},   // out of paper comes first of all
-        {0x38, 159},
-        {0x30, 159},
+        {0x90, DosError::None},     // not busy, selected
+        {0x10, DosError::None},     // selected
+        {0xD1, DosError::None},     // time-out, acknowledge and busy are not looked at
+        {0x00, DosError::PrinterOffLine},   // not selected
+        {0x08, DosError::PrinterOffLine},   // not selected comes before the I/O error
+        {0x18, DosError::CheckPrinter},   // selected with an I/O error
+        {0x20, DosError::OutOfPaper},   // out of paper comes first of all
+        {0x38, DosError::OutOfPaper},
+        {0x30, DosError::OutOfPaper},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecodePrinterStatus(c.status), c.code) << "status byte " << int(c.status);
@@ -67,9 +67,9 @@ TEST(PrinterStatus, ForcedStatusByteWins) {
     TempDir dir;
     SetPrinterDestinationForTest(dir.File("out.prn"));
     ForcePrinterStatusForTest(0x30);
-    EXPECT_EQ(PrinterStatus(0), 159);
+    EXPECT_EQ(PrinterStatus(0), DosError::OutOfPaper);
     ForcePrinterStatusForTest(-1);
-    EXPECT_EQ(PrinterStatus(0), 0);
+    EXPECT_EQ(PrinterStatus(0), DosError::None);
 }
 
 TEST(Printer, FileDestinationGetsTheBytesAndIsAppendedToPerRun) {
@@ -77,18 +77,18 @@ TEST(Printer, FileDestinationGetsTheBytesAndIsAppendedToPerRun) {
     TempDir dir;
     const std::string out = dir.File("printer.prn");
     SetPrinterDestinationForTest(out);
-    EXPECT_EQ(PrinterStatus(0), 0);
+    EXPECT_EQ(PrinterStatus(0), DosError::None);
     for (int run = 0; run < 2; ++run) {
         PrnOpen();
-        EXPECT_EQ(PrinterStatus(0), 0);
+        EXPECT_EQ(PrinterStatus(0), DosError::None);
         PrnWrite(AllBytes());
         PrnWrite("\x0C\x12");
         PrnClose();
-        EXPECT_EQ(PrnIoResult(), 0);
+        EXPECT_EQ(PrnIoResult(), DosError::None);
     }
     const std::string once = AllBytes() + "\x0C\x12";
     EXPECT_EQ(ReadAll(out), once + once);
-    EXPECT_EQ(PrinterStatus(1), 112) << "there is no second printer";
+    EXPECT_EQ(PrinterStatus(1), DosError::PrinterOffLine) << "there is no second printer";
 }
 
 // A write the destination refuses is the caller's to send again (Retry sends the line
@@ -104,25 +104,25 @@ TEST(Printer, AFailedWriteIsNotSentAgainWithTheRetry) {
     PrnWrite("line 1\r\n");
     disk.Set(8);
     PrnWrite("line 2\r\n");
-    const int failed = PrnIoResult();
+    const DosError failed = PrnIoResult();
     disk.Lift();
-    EXPECT_EQ(failed, 160);
-    EXPECT_EQ(PrinterStatus(0), 0);
+    EXPECT_EQ(failed, DosError::WriteFault);
+    EXPECT_EQ(PrinterStatus(0), DosError::None);
     PrnWrite("line 2\r\n");   // Retry
     PrnClose();
-    EXPECT_EQ(PrnIoResult(), 0);
+    EXPECT_EQ(PrnIoResult(), DosError::None);
     EXPECT_EQ(ReadAll(out), "line 1\r\nline 2\r\n");
 }
 
 TEST(Printer, NoDestinationIsOffLineAndWritesFail) {
     HeadlessConsole console;
     SetPrinterDestinationForTest("");
-    EXPECT_EQ(PrinterStatus(0), 112);
+    EXPECT_EQ(PrinterStatus(0), DosError::PrinterOffLine);
     PrnOpen();
-    EXPECT_EQ(PrinterStatus(0), 112);
+    EXPECT_EQ(PrinterStatus(0), DosError::PrinterOffLine);
     PrnWrite("line\r\n");
-    EXPECT_EQ(PrnIoResult(), 160);
-    EXPECT_EQ(PrnIoResult(), 0) << "read once and cleared";
+    EXPECT_EQ(PrnIoResult(), DosError::WriteFault);
+    EXPECT_EQ(PrnIoResult(), DosError::None) << "read once and cleared";
     PrnClose();
     EXPECT_FALSE(PrnIsOpen());
 }
@@ -132,15 +132,15 @@ TEST(Printer, UnopenableFileIsOffLineUntilItCanBeOpened) {
     TempDir dir;
     const std::string out = dir.File("spool/printer.prn");
     SetPrinterDestinationForTest(out);
-    EXPECT_EQ(PrinterStatus(0), 112);
+    EXPECT_EQ(PrinterStatus(0), DosError::PrinterOffLine);
     PrnOpen();
-    EXPECT_EQ(PrinterStatus(0), 112);
+    EXPECT_EQ(PrinterStatus(0), DosError::PrinterOffLine);
     // The user sets the printer right; the next check finds it.
     std::filesystem::create_directory(dir.File("spool"));
-    EXPECT_EQ(PrinterStatus(0), 0);
+    EXPECT_EQ(PrinterStatus(0), DosError::None);
     PrnWrite("after the fix\r\n");
     PrnClose();
-    EXPECT_EQ(PrnIoResult(), 0);
+    EXPECT_EQ(PrnIoResult(), DosError::None);
     EXPECT_EQ(ReadAll(out), "after the fix\r\n");
 }
 
@@ -155,10 +155,10 @@ TEST(Printer, CommandReadsTheBytesOnItsInput) {
     for (const std::string& name : {out, dir.File("copy.pdf")}) {
         SetPrinterDestinationForTest("|  tee   " + name);
         PrnOpen();
-        EXPECT_EQ(PrinterStatus(0), 0) << name;
+        EXPECT_EQ(PrinterStatus(0), DosError::None) << name;
         PrnWrite(big);
         PrnClose();
-        EXPECT_EQ(PrnIoResult(), 0) << name;
+        EXPECT_EQ(PrnIoResult(), DosError::None) << name;
         EXPECT_EQ(ReadAll(name), big) << name;
     }
 }
@@ -166,12 +166,12 @@ TEST(Printer, CommandReadsTheBytesOnItsInput) {
 TEST(Printer, CommandThatCannotBeStartedIsOffLine) {
     HeadlessConsole console;
     SetPrinterDestinationForTest("|no-such-printer-command-here -x");
-    EXPECT_EQ(PrinterStatus(0), 112);
+    EXPECT_EQ(PrinterStatus(0), DosError::PrinterOffLine);
     PrnOpen();
-    EXPECT_EQ(PrinterStatus(0), 112);
+    EXPECT_EQ(PrinterStatus(0), DosError::PrinterOffLine);
     PrnClose();
     SetPrinterDestinationForTest("|");
-    EXPECT_EQ(PrinterStatus(0), 112);
+    EXPECT_EQ(PrinterStatus(0), DosError::PrinterOffLine);
 }
 
 // Also when the program was started with SIGCHLD ignored, which would have the system
@@ -183,7 +183,8 @@ TEST(Printer, CommandThatFailsIsReportedAtClose) {
         SetPrinterDestinationForTest("|false");
         PrnOpen();
         PrnClose();
-        EXPECT_EQ(PrnIoResult(), 160) << (childSignal == SIG_IGN ? "SIGCHLD ignored" : "SIGCHLD as usual");
+        EXPECT_EQ(PrnIoResult(), DosError::WriteFault)
+            << (childSignal == SIG_IGN ? "SIGCHLD ignored" : "SIGCHLD as usual");
         std::signal(SIGCHLD, SIG_DFL);
     }
 }
@@ -195,12 +196,12 @@ TEST(Printer, CommandThatStopsReadingIsAFaultNotTheProgramsEnd) {
     const std::string chunk(4096, 'x');
     bool faulted = false;
     for (int i = 0; i < 4096 && !faulted; ++i) {
-        if (PrinterStatus(0) == 113) {
+        if (PrinterStatus(0) == DosError::CheckPrinter) {
             faulted = true;
             break;
         }
         PrnWrite(chunk);
-        faulted = PrnIoResult() == 160;
+        faulted = PrnIoResult() == DosError::WriteFault;
     }
     EXPECT_TRUE(faulted);
     PrnClose();
@@ -245,19 +246,19 @@ TEST(Printer, CommandThatFailsMidRunIsStartedAgainWithTheWholeRun) {
                             "touch '" + dir.File("failed") + "'; head -n 1 > /dev/null; sleep 0.3; exit 1\n");
         SetPrinterDestinationForTest("|" + script);
         PrnOpen();
-        ASSERT_EQ(PrinterStatus(0), 0) << c.name;
+        ASSERT_EQ(PrinterStatus(0), DosError::None) << c.name;
         PrnWrite("line 1\r\n");
-        EXPECT_EQ(PrnIoResult(), 0) << c.name;
+        EXPECT_EQ(PrnIoResult(), DosError::None) << c.name;
         if (!c.foundRightAfterTheWrite) {
-            EXPECT_EQ(PrinterStatus(0), 0) << c.name;
+            EXPECT_EQ(PrinterStatus(0), DosError::None) << c.name;
         }
         usleep(800000);
-        EXPECT_EQ(PrinterStatus(0), 113) << c.name;
-        EXPECT_EQ(PrinterStatus(0), 0) << c.name << ": started again";
+        EXPECT_EQ(PrinterStatus(0), DosError::CheckPrinter) << c.name;
+        EXPECT_EQ(PrinterStatus(0), DosError::None) << c.name << ": started again";
         if (c.foundRightAfterTheWrite) PrnWrite("line 1\r\n");
         PrnWrite("line 2\r\n");
         PrnClose();
-        EXPECT_EQ(PrnIoResult(), 0) << c.name;
+        EXPECT_EQ(PrnIoResult(), DosError::None) << c.name;
         EXPECT_FALSE(PrnIsOpen()) << c.name;
         EXPECT_EQ(ReadAll(out), "line 1\r\nline 2\r\n") << c.name;
     }
@@ -274,10 +275,10 @@ TEST(Printer, CommandThatFailsAtTheEndIsClosedAgainWithTheWholeRun) {
     PrnOpen();
     PrnWrite("the whole report\r\n");
     PrnClose();
-    EXPECT_EQ(PrnIoResult(), 160);
+    EXPECT_EQ(PrnIoResult(), DosError::WriteFault);
     EXPECT_TRUE(PrnIsOpen()) << "Retry closes again";
     PrnClose();
-    EXPECT_EQ(PrnIoResult(), 0);
+    EXPECT_EQ(PrnIoResult(), DosError::None);
     EXPECT_FALSE(PrnIsOpen());
     EXPECT_EQ(ReadAll(out), "the whole report\r\n");
 }
@@ -293,7 +294,7 @@ TEST(Printer, AStruckWhileACommandTakesNothingEndsTheRunAtOnce) {
         HeadlessConsole console;
         SetPrinterDestinationForTest("|sleep 60");
         PrnOpen();
-        ASSERT_EQ(PrinterStatus(0), 0) << c.name;
+        ASSERT_EQ(PrinterStatus(0), DosError::None) << c.name;
         console.TypeAfterPolls(10, {"x", "A"});
         const std::uint64_t start = RealMs();
         if (!c.duringClose) {
@@ -311,7 +312,7 @@ TEST(Printer, AStruckWhileACommandTakesNothingEndsTheRunAtOnce) {
             PrnClose();
         }
         EXPECT_LT(RealMs() - start, 1500u) << c.name;
-        EXPECT_EQ(PrnIoResult(), 0) << c.name;
+        EXPECT_EQ(PrnIoResult(), DosError::None) << c.name;
         EXPECT_FALSE(PrnIsOpen()) << c.name;
         EXPECT_TRUE(LiveChildren().empty()) << c.name;
         EXPECT_TRUE(console.ScriptDone()) << c.name << ": the other key was taken too";
@@ -328,9 +329,9 @@ TEST(Printer, WithoutTheHelperThereIsNoPdfAndNoSpooler) {
         } else {
             unsetenv("BRANTOK_PRINTER");
         }
-        EXPECT_EQ(PrinterStatus(0), 112);
+        EXPECT_EQ(PrinterStatus(0), DosError::PrinterOffLine);
         PrnOpen("MASTER.LST");
-        EXPECT_EQ(PrinterStatus(0), 112);
+        EXPECT_EQ(PrinterStatus(0), DosError::PrinterOffLine);
         PrnAbort();
         PrnClose();
     }
@@ -344,10 +345,10 @@ TEST(Printer, PdfDestinationGetsEachRunRenderedReplacingTheLast) {
     SetPrinterDestinationForTest(pdf);
     for (const char* text : {"FIRST RUN", "SECOND"}) {
         PrnOpen("MASTER.LST");
-        ASSERT_EQ(PrinterStatus(0), 0);
+        ASSERT_EQ(PrinterStatus(0), DosError::None);
         PrnWrite(std::string("\x12   ") + text + "\r\n\x0C\x12\r\n");
         PrnClose();
-        EXPECT_EQ(PrnIoResult(), 0);
+        EXPECT_EQ(PrnIoResult(), DosError::None);
         const std::string bytes = ReadAll(pdf);
         EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
         const std::string txt = dir.File("text.txt");
@@ -357,7 +358,7 @@ TEST(Printer, PdfDestinationGetsEachRunRenderedReplacingTheLast) {
     // A directory that cannot take the file is no printer.
     SetPrinterDestinationForTest(dir.File("missing/report.pdf"));
     PrnOpen("MASTER.LST");
-    EXPECT_EQ(PrinterStatus(0), 112);
+    EXPECT_EQ(PrinterStatus(0), DosError::PrinterOffLine);
     PrnAbort();
     PrnClose();
     EXPECT_TRUE(LiveChildren().empty());

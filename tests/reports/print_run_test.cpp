@@ -62,16 +62,16 @@ int LinesIn(const std::string& bytes) {
 }
 
 int faults = 0;
-int FailCreatingMaster(FileOp op, const char* path) {
-    return op == FileOp::Create && std::strstr(path, "MASTER.LST") ? 5 : 0;
+DosError FailCreatingMaster(FileOp op, const char* path) {
+    return op == FileOp::Create && std::strstr(path, "MASTER.LST") ? DosError::AccessDenied : DosError::None;
 }
-int FailCreatingMasterOnce(FileOp op, const char* path) {
-    if (op == FileOp::Create && std::strstr(path, "MASTER.LST") && faults++ == 0) return 150;
-    return 0;
+DosError FailCreatingMasterOnce(FileOp op, const char* path) {
+    if (op == FileOp::Create && std::strstr(path, "MASTER.LST") && faults++ == 0) return DosError::WriteProtected;
+    return DosError::None;
 }
-int FailThirdRecordRead(FileOp op, const char* path) {
-    if (op == FileOp::Read && std::strstr(path, "PARTFILE.DB") && ++faults == 3) return 162;
-    return 0;
+DosError FailThirdRecordRead(FileOp op, const char* path) {
+    if (op == FileOp::Read && std::strstr(path, "PARTFILE.DB") && ++faults == 3) return DosError::HardwareFailure;
+    return DosError::None;
 }
 
 }  // namespace

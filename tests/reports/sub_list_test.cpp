@@ -52,22 +52,22 @@ std::vector<int> Listed(const HeadlessConsole& console) {
 TEST_F(SubList, EachMatchKindListsThePartsThatPassItsTest) {
     const struct {
         const char* text;
-        std::uint8_t kind;
+        MatchKind kind;
         std::vector<int> parts;
     } cases[] = {
-        {"SPRING", MatchDescription, {1, 2, 7}},
-        {"A", MatchDescription, {3, 4, 8, 10}},
-        {"", MatchDepleted, {2, 6}},   // Qty 0 < 1 and the deleted part; 5 = 5 is not
-        {"BIN", MatchLocation, {2, 4, 6, 8, 10}},
-        {"ACME", MatchSupplier1, {1, 2, 3}},
-        {"ACME", MatchSupplier2, {8, 9, 10}},
-        {"FRAG", MatchComment, {5}},
-        {"NUT ", MatchDescription, {5}},   // blanks count as stored
+        {"SPRING", MatchKind::Description, {1, 2, 7}},
+        {"A", MatchKind::Description, {3, 4, 8, 10}},
+        {"", MatchKind::Depleted, {2, 6}},   // Qty 0 < 1 and the deleted part; 5 = 5 is not
+        {"BIN", MatchKind::Location, {2, 4, 6, 8, 10}},
+        {"ACME", MatchKind::Supplier1, {1, 2, 3}},
+        {"ACME", MatchKind::Supplier2, {8, 9, 10}},
+        {"FRAG", MatchKind::Comment, {5}},
+        {"NUT ", MatchKind::Description, {5}},   // blanks count as stored
     };
     for (const auto& c : cases) {
         Open(10, Varied);
         console.Type({Enter});
-        EXPECT_GT(ShowSubList(c.text, c.kind, 1), 0) << c.text;
+        EXPECT_GT(ShowSubList(c.text, c.kind, ColumnArrangement::Standard), 0) << c.text;
         ShowPictureAtKey(0);
         EXPECT_EQ(Listed(console), c.parts) << c.text << " kind " << int(c.kind);
         EXPECT_EQ(WindowDepth, 1);
@@ -78,19 +78,19 @@ TEST_F(SubList, EachMatchKindListsThePartsThatPassItsTest) {
 TEST_F(SubList, NothingMatchedShowsTheMessageAndReturnsZero) {
     const struct {
         const char* text;
-        std::uint8_t kind;
+        MatchKind kind;
         const char* message;
         int row;
     } cases[] = {
-        {"", MatchDepleted, "NO Depleted Stock Found", 5},
-        {"ZZZ", MatchDescription, "NO Text Match Found", 11},
-        {"", MatchComment, "NO Text Match Found", 11},   // an empty text matches nothing
-        {"spring", MatchDescription, "NO Text Match Found", 11},   // case counts
+        {"", MatchKind::Depleted, "NO Depleted Stock Found", 5},
+        {"ZZZ", MatchKind::Description, "NO Text Match Found", 11},
+        {"", MatchKind::Comment, "NO Text Match Found", 11},   // an empty text matches nothing
+        {"spring", MatchKind::Description, "NO Text Match Found", 11},   // case counts
     };
     for (const auto& c : cases) {
         Open(10, [](int, PartRecord& r) { r.MinQty = 0; });
         console.Type({"x"});
-        EXPECT_EQ(ShowSubList(c.text, c.kind, 1), 0);
+        EXPECT_EQ(ShowSubList(c.text, c.kind, ColumnArrangement::Standard), 0);
         ShowPictureAtKey(0);
         EXPECT_TRUE(ScreenShows(console, c.message)) << console.Dump();
         EXPECT_EQ(console.Text(1, c.row, 80).find("╔") != std::string::npos, true) << c.message;
@@ -104,7 +104,7 @@ TEST_F(SubList, FullScreenListWithItsBarLabelAndMagentaHighlight) {
         if (n % 10 == 0) r.Description.Assign(Padded("SPRING " + std::to_string(n), 16));
     });
     console.Type({F10});
-    EXPECT_EQ(ShowSubList("SPRING", MatchDescription, 1), 60);
+    EXPECT_EQ(ShowSubList("SPRING", MatchKind::Description, ColumnArrangement::Standard), 60);
     EXPECT_EQ(Console.cursorShape, 0x0607);   // the shape found is put back
     EXPECT_EQ(WindowDepth, 1);
     ShowPictureAtKey(0);
@@ -126,7 +126,7 @@ TEST_F(SubList, ScrollsAndPansWithTheListOperations) {
         if (n <= 45) r.Comment.Assign(Padded("SPARE", 20));
     });
     console.Type({PgDn, End, CtrlRight, F10});
-    EXPECT_EQ(ShowSubList("SPARE", MatchComment, 3), 45);
+    EXPECT_EQ(ShowSubList("SPARE", MatchKind::Comment, ColumnArrangement::CommentFirst), 45);
     ShowPictureAtKey(0);
     EXPECT_EQ(Counter(console), "0045:0023");
     EXPECT_EQ(RowOf(13), 4);
@@ -148,7 +148,7 @@ TEST_F(SubList, TwentyMatchesFitOnOnePageTwentyOneScroll) {
         if (n > 80) r.Comment.Assign(Padded("SPARE", 20));
     });
     console.Type({PgDn, End, F10});
-    EXPECT_EQ(ShowSubList("SPARE", MatchComment, 3), 100);
+    EXPECT_EQ(ShowSubList("SPARE", MatchKind::Comment, ColumnArrangement::CommentFirst), 100);
     ShowPictureAtKey(0);
     EXPECT_EQ(console.Text(9, 25, 9), std::string(9, ' '));
     EXPECT_EQ(RowOf(81), 4);
@@ -161,7 +161,7 @@ TEST_F(SubList, TwentyMatchesFitOnOnePageTwentyOneScroll) {
         if (n >= 80) r.Comment.Assign(Padded("SPARE", 20));
     });
     console.Type({End, F10});
-    EXPECT_EQ(ShowSubList("SPARE", MatchComment, 3), 100);
+    EXPECT_EQ(ShowSubList("SPARE", MatchKind::Comment, ColumnArrangement::CommentFirst), 100);
     ShowPictureAtKey(1);
     EXPECT_EQ(RowOf(81), 4);
     EXPECT_EQ(RowOf(100), 23);
@@ -173,7 +173,7 @@ TEST_F(SubList, OneMatchIsHighlightedAndHandedBackByEnterOrF10) {
             if (n == 77) r.Supplier2.Assign(Padded("ONLY ONE", 12));
         });
         console.Type({leave});
-        EXPECT_EQ(ShowSubList("ONLY", MatchSupplier2, 2), 77);
+        EXPECT_EQ(ShowSubList("ONLY", MatchKind::Supplier2, ColumnArrangement::Supplier2First), 77);
         EXPECT_EQ(PictureAttr(10, 4), 0x5E);
         ShowPictureAtKey(0);
         EXPECT_EQ(Counter(console), "0001:0001");
@@ -187,14 +187,14 @@ TEST_F(SubList, OneMatchIsHighlightedAndHandedBackByEnterOrF10) {
 TEST_F(SubList, TheEditScreensCommandKeysOnlyRingTheBell) {
     Open(10, Varied);
     console.Type({F1, F2, F3, F6, F5, "a", Esc, Enter});
-    EXPECT_EQ(ShowSubList("SPRING", MatchDescription, 1), 2);
+    EXPECT_EQ(ShowSubList("SPRING", MatchKind::Description, ColumnArrangement::Standard), 2);
     EXPECT_EQ(console.bells, 7);
 }
 
 TEST_F(SubList, F9ShowsItsHelpWithTheListsFigures) {
     Open(10, Varied);
     console.Type({Down, F9, "x", Enter});
-    EXPECT_EQ(ShowSubList("SPRING", MatchDescription, 1), 7);
+    EXPECT_EQ(ShowSubList("SPRING", MatchKind::Description, ColumnArrangement::Standard), 7);
     ShowPictureAtKey(2);
     EXPECT_TRUE(ScreenShows(console, "Help... Display Sub-List of Database"));
     EXPECT_TRUE(ScreenShows(console, "0003:0003")) << console.Dump();
@@ -212,16 +212,16 @@ std::string FileText(const std::string& path) {
 TEST_F(SubList, F4PrintsTheWholeListToThePrintFileOfItsKind) {
     const struct {
         const char* text;
-        std::uint8_t kind;
+        MatchKind kind;
         const char* file;
         std::vector<int> parts;
     } cases[] = {
-        {"SPRING", MatchDescription, "DESCRIPT.LST", {1, 2, 7}},
-        {"", MatchDepleted, "DEPLETED.LST", {2, 6}},
-        {"BIN", MatchLocation, "LOCATION.LST", {2, 4, 6, 8, 10}},
-        {"ACME", MatchSupplier1, "SUPPLIER.LST", {1, 2, 3}},
-        {"ACME", MatchSupplier2, "SUPPLIER.LST", {8, 9, 10}},
-        {"FRAG", MatchComment, "COMMENT.LST", {5}},
+        {"SPRING", MatchKind::Description, "DESCRIPT.LST", {1, 2, 7}},
+        {"", MatchKind::Depleted, "DEPLETED.LST", {2, 6}},
+        {"BIN", MatchKind::Location, "LOCATION.LST", {2, 4, 6, 8, 10}},
+        {"ACME", MatchKind::Supplier1, "SUPPLIER.LST", {1, 2, 3}},
+        {"ACME", MatchKind::Supplier2, "SUPPLIER.LST", {8, 9, 10}},
+        {"FRAG", MatchKind::Comment, "COMMENT.LST", {5}},
     };
     for (const auto& c : cases) {
         OpenStartedUp(10, Varied);
@@ -229,7 +229,7 @@ TEST_F(SubList, F4PrintsTheWholeListToThePrintFileOfItsKind) {
         // Typed keys show only to a waiting read, so that the print run does not take
         // them for its stop key.
         console.TypeAfterPolls(1 << 30, {F4, "x", Enter});
-        EXPECT_GT(ShowSubList(c.text, c.kind, 1), 0);
+        EXPECT_GT(ShowSubList(c.text, c.kind, ColumnArrangement::Standard), 0);
         const std::string file = FileText(dir.File(c.file));
         ASSERT_FALSE(file.empty()) << c.file;
         EXPECT_EQ(file.find("Summary"), std::string::npos) << c.file << ": no totals page";
@@ -248,8 +248,9 @@ TEST_F(SubList, F4PrintsTheWholeListToThePrintFileOfItsKind) {
 
 TEST_F(SubList, AnUnreadableRecordEndsTheProgramAsARunTimeError) {
     Open(10, Varied);
-    FailOnce(console, FileOp::Read, 4, 162);
-    const ProgramResult end = RunUntilEnd([] { ShowSubList("SPRING", MatchDescription, 1); });
+    FailOnce(console, FileOp::Read, 4, DosError::HardwareFailure);
+    const ProgramResult end =
+        RunUntilEnd([] { ShowSubList("SPRING", MatchKind::Description, ColumnArrangement::Standard); });
     EXPECT_TRUE(end.runtimeError);
     EXPECT_EQ(end.code, 162);
 }

@@ -139,7 +139,7 @@ TEST(CheckIoError, NoErrorDrawsNothing) {
     HeadlessConsole console;
     BusyScreen();
     const ConsoleSnapshot before = Snapshot();
-    EXPECT_EQ(CheckIoError(true, 0), IoOk);
+    EXPECT_EQ(CheckIoError(true, DosError::None), IoAnswer::Ok);
     EXPECT_EQ(console.bells, 0);
     ExpectUnchanged(before);
 }
@@ -156,13 +156,13 @@ TEST(CheckIoError, MissingFileOffersAbortAndRetry) {
         RecordScreensAtKeyReads(console);
         // Enter, Esc, other letters and extended keys do nothing.
         console.Type({Enter, Esc, "x", F10, answer});
-        const std::int16_t result = CheckIoError(true, 0);
-        EXPECT_EQ(result, answer[0] == 'r' || answer[0] == 'R' ? IoRetry : IoAbort) << answer;
+        const IoAnswer result = CheckIoError(true, DosError::None);
+        EXPECT_EQ(result, answer[0] == 'r' || answer[0] == 'R' ? IoAnswer::Retry : IoAnswer::Abort) << answer;
         EXPECT_TRUE(console.ScriptDone());
         EXPECT_EQ(console.bells, 1) << "one bell with the box, none for ignored keys";
         EXPECT_TRUE(console.tones.empty());
         ExpectUnchanged(before);
-        EXPECT_EQ(DosIoResult(), 0) << "the pending error was taken";
+        EXPECT_EQ(DosIoResult(), DosError::None) << "the pending error was taken";
 
         const ScreenShot s = ScreensAtKeyReads().front();
         EXPECT_EQ(s.Text(16, 14, 50), "╔" + [] { std::string t; for (int i = 0; i < 48; ++i) t += "═"; return t; }() + "╗");
@@ -194,7 +194,7 @@ TEST(CheckIoError, WithoutRetryOnlyAbortIsOffered) {
     DosReset(f, 115);
     RecordScreensAtKeyReads(console);
     console.Type({"r", "R", "a"});
-    EXPECT_EQ(CheckIoError(false, 0), IoAbort);
+    EXPECT_EQ(CheckIoError(false, DosError::None), IoAnswer::Abort);
     EXPECT_TRUE(console.ScriptDone());
     const ScreenShot s = ScreensAtKeyReads().front();
     EXPECT_NE(s.Row(17).find("Path NOT Found"), std::string::npos);
@@ -205,12 +205,14 @@ TEST(CheckIoError, WithoutRetryOnlyAbortIsOffered) {
 }
 
 TEST(CheckIoError, AGivenCodeReplacesAndClearsThePendingError) {
+    using enum DosError;
     struct Case {
-        int code;
+        DosError code;
         const char* message;
     } cases[] = {
-        {112, "Printer OFF LINE ?"}, {103, "FIle NOT Opened"}, {111, "Disk Full, Change Disk"},
-        {159, "Printer Out of Paper"}, {6, "UnKnown Error"}, {31, "UnKnown Error"},
+        {PrinterOffLine, "Printer OFF LINE ?"}, {FileNotOpen, "FIle NOT Opened"},
+        {DiskFull, "Disk Full, Change Disk"}, {OutOfPaper, "Printer Out of Paper"},
+        {DosError{6}, "UnKnown Error"}, {GeneralFailure, "UnKnown Error"},
     };
     for (const Case& c : cases) {
         HeadlessConsole console;
@@ -221,30 +223,36 @@ TEST(CheckIoError, AGivenCodeReplacesAndClearsThePendingError) {
         DosReset(f, 115);   // a pending "File NOT Found"
         RecordScreensAtKeyReads(console);
         console.Type({"a"});
-        EXPECT_EQ(CheckIoError(true, static_cast<std::int16_t>(c.code)), IoAbort);
+        EXPECT_EQ(CheckIoError(true, c.code), IoAnswer::Abort);
         const ScreenShot s = ScreensAtKeyReads().front();
         const std::string row = s.Text(17, 17, 48);
         const int length = static_cast<int>(std::strlen(c.message));
         EXPECT_EQ(row.substr(static_cast<std::size_t>((50 - length) / 2), static_cast<std::size_t>(length)), c.message)
-            << c.code;
-        EXPECT_EQ(DosIoResult(), 0) << "the pending error was cleared";
+            << DosErrorNumber(c.code);
+        EXPECT_EQ(DosIoResult(), DosError::None) << "the pending error was cleared";
     }
 }
 
 TEST(IoErrorText, EveryListedCode) {
+    using enum DosError;
     struct Case {
-        int code;
+        DosError code;
         const char* text;
     } cases[] = {
-        {2, "File NOT Found"}, {3, "Path NOT Found"}, {4, "Too Many Open Files"},
-        {5, "File Access Denied"}, {15, "Invalid Drive Number"}, {100, "Disk Read Error"},
-        {101, "Disk Write Error"}, {102, "File NOT Assigned"}, {103, "FIle NOT Opened"},
-        {104, "File NOT Opened for Input"}, {105, "File NOT Opened for Output"},
-        {111, "Disk Full, Change Disk"}, {112, "Printer OFF LINE ?"}, {113, "Check Printer"},
-        {150, "Disk is Write Protected"}, {151, "UnKnown Unit"}, {152, "Drive or Printer NOT Ready"},
-        {156, "Disk Seek Error"}, {157, "Unknown Media Type"}, {159, "Printer Out of Paper"},
-        {160, "Drive or Printer Write Fault"}, {161, "Device Read Fault"}, {162, "Hardware Failure"},
-        {0, "UnKnown Error"}, {1, "UnKnown Error"}, {153, "UnKnown Error"}, {-1, "UnKnown Error"},
+        {FileNotFound, "File NOT Found"}, {PathNotFound, "Path NOT Found"},
+        {TooManyOpenFiles, "Too Many Open Files"}, {AccessDenied, "File Access Denied"},
+        {InvalidDrive, "Invalid Drive Number"}, {DiskRead, "Disk Read Error"},
+        {DiskWrite, "Disk Write Error"}, {FileNotAssigned, "File NOT Assigned"},
+        {FileNotOpen, "FIle NOT Opened"}, {NotOpenForInput, "File NOT Opened for Input"},
+        {NotOpenForOutput, "File NOT Opened for Output"}, {DiskFull, "Disk Full, Change Disk"},
+        {PrinterOffLine, "Printer OFF LINE ?"}, {CheckPrinter, "Check Printer"},
+        {WriteProtected, "Disk is Write Protected"}, {UnknownUnit, "UnKnown Unit"},
+        {NotReady, "Drive or Printer NOT Ready"}, {SeekError, "Disk Seek Error"},
+        {UnknownMedia, "Unknown Media Type"}, {OutOfPaper, "Printer Out of Paper"},
+        {WriteFault, "Drive or Printer Write Fault"}, {ReadFault, "Device Read Fault"},
+        {HardwareFailure, "Hardware Failure"}, {NameTooLong, "File Name Too Long"},
+        {None, "UnKnown Error"}, {DosError{1}, "UnKnown Error"},
+        {DosError{153}, "UnKnown Error"}, {DosError{0xFFFF}, "UnKnown Error"},
     };
-    for (const Case& c : cases) EXPECT_STREQ(IoErrorText(c.code), c.text) << c.code;
+    for (const Case& c : cases) EXPECT_STREQ(IoErrorText(c.code), c.text) << DosErrorNumber(c.code);
 }

@@ -16,22 +16,24 @@ TEST(Justify, ModesAndFills) {
     struct Case {
         const char* text;
         int width;
-        char mode;
+        JustifyMode mode;
         const char* expected;
     };
+    using enum JustifyMode;
     const Case cases[] = {
-        {"abc", 10, 'L', "abc       "},  {"abc", 10, 'R', "       abc"},
-        {"abc", 10, 'C', "   abc"},      {"abcd", 10, 'C', "   abcd "},
-        {"abc", 10, 'c', "   abc"},      {"abcdefghijk", 10, 'C', "abcdefghijk"},
-        {"abcdefghijk", 10, 'R', "abcdefghijk"}, {"ab", 3, 'C', "ab "},
-        {"ab", 4, 'C', " ab "},           {"", 7, 'C', "   "},
+        {"abc", 10, Left, "abc       "},  {"abc", 10, Right, "       abc"},
+        {"abc", 10, Centre, "   abc"},    {"abcd", 10, Centre, "   abcd "},
+        {"abcdefghijk", 10, Centre, "abcdefghijk"},
+        {"abcdefghijk", 10, Right, "abcdefghijk"}, {"ab", 3, Centre, "ab "},
+        {"ab", 4, Centre, " ab "},          {"", 7, Centre, "   "},
     };
-    for (const Case& c : cases) EXPECT_EQ(Justify(c.text, c.width, c.mode), c.expected) << c.text << " " << c.mode;
+    for (const Case& c : cases)
+        EXPECT_EQ(Justify(c.text, c.width, c.mode), c.expected) << c.text << " " << static_cast<char>(c.mode);
 }
 
-TEST(Justify, UnknownModeWritesJustifyErrorAndReturnsTheText) {
+TEST(Justify, AValueOutsideTheModesWritesJustifyErrorAndReturnsTheText) {
     HeadlessConsole console;
-    EXPECT_EQ(Justify("abc", 10, 'X'), "abc");
+    EXPECT_EQ(Justify("abc", 10, static_cast<JustifyMode>('X')), "abc");
     EXPECT_EQ(console.Text(1, 1, 13), "justify error");
 }
 

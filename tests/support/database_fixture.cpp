@@ -170,23 +170,23 @@ struct FaultPlan {
     bool active = false;
     FileOp op = FileOp::Open;
     int nth = 0;
-    int code = 0;
+    DosError code = DosError::None;
     bool fired = false;
     std::array<int, 9> seen{};
 } plan;
 
-int PlannedFault(FileOp op, const char*) {
+DosError PlannedFault(FileOp op, const char*) {
     const int count = ++plan.seen[static_cast<std::size_t>(op)];
     if (plan.active && !plan.fired && op == plan.op && count == plan.nth) {
         plan.fired = true;
         return plan.code;
     }
-    return 0;
+    return DosError::None;
 }
 
 }  // namespace
 
-void FailOnce(HeadlessConsole& console, FileOp op, int nth, int code) {
+void FailOnce(HeadlessConsole& console, FileOp op, int nth, DosError code) {
     plan = FaultPlan{true, op, nth, code, false, {}};
     console.fileFault = PlannedFault;
 }

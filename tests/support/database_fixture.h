@@ -64,7 +64,7 @@ ProgramResult RunUntilEnd(const std::function<void()>& body);
 
 // File faults: the nth (1-based) operation of kind `op` from now on fails once with
 // `code`. Installs itself as the console's fileFault; FileOpsSeen counts what was seen.
-void FailOnce(HeadlessConsole& console, FileOp op, int nth, int code);
+void FailOnce(HeadlessConsole& console, FileOp op, int nth, DosError code);
 // Counts every operation from now on and injects nothing.
 void CountFileOps(HeadlessConsole& console);
 int FileOpsSeen(FileOp op);

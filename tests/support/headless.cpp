@@ -13,16 +13,15 @@
 
 namespace bt {
 
-const Key F1 = Key::Extended(59), F2 = Key::Extended(60), F3 = Key::Extended(61),
-          F4 = Key::Extended(62), F5 = Key::Extended(63), F6 = Key::Extended(64),
-          F7 = Key::Extended(65), F8 = Key::Extended(66), F9 = Key::Extended(67),
-          F10 = Key::Extended(68);
+const Key F1 = Key::F(1), F2 = Key::F(2), F3 = Key::F(3), F4 = Key::F(4), F5 = Key::F(5),
+          F6 = Key::F(6), F7 = Key::F(7), F8 = Key::F(8), F9 = Key::F(9), F10 = Key::F(10);
 const Key Enter = Key::Char(13), Esc = Key::Char(27), Backspace = Key::Char(8), Tab = Key::Char(9);
-const Key Up = Key::Extended(72), Down = Key::Extended(80), Left = Key::Extended(75),
-          Right = Key::Extended(77), Home = Key::Extended(71), End = Key::Extended(79),
-          PgUp = Key::Extended(73), PgDn = Key::Extended(81), Ins = Key::Extended(82),
-          Del = Key::Extended(83);
-const Key CtrlLeft = Key::Extended(115), CtrlRight = Key::Extended(116), AltX = Key::Extended(45);
+const Key Up = Key::Extended(Scan::Up), Down = Key::Extended(Scan::Down), Left = Key::Extended(Scan::Left),
+          Right = Key::Extended(Scan::Right), Home = Key::Extended(Scan::Home), End = Key::Extended(Scan::End),
+          PgUp = Key::Extended(Scan::PgUp), PgDn = Key::Extended(Scan::PgDn), Ins = Key::Extended(Scan::Ins),
+          Del = Key::Extended(Scan::Del);
+const Key CtrlLeft = Key::Extended(Scan::CtrlLeft), CtrlRight = Key::Extended(Scan::CtrlRight),
+          AltX = Key::Extended(Scan::AltX);
 
 HeadlessConsole* HeadlessConsole::Active = nullptr;
 
@@ -115,9 +114,9 @@ struct HeadlessProcs {
         d = C().day;
     }
 
-    static int FileFault(FileOp op, const char* path) {
+    static DosError FileFault(FileOp op, const char* path) {
         HeadlessConsole& c = C();
-        return c.fileFault ? c.fileFault(op, path) : 0;
+        return c.fileFault ? c.fileFault(op, path) : DosError::None;
     }
 };
 

@@ -10,15 +10,20 @@
 
 #include "platform/console/console.h"
 #include "platform/platform.h"
+#include "platform/scan_codes.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
+
+// A failed expectation names a DOS error by its number.
+inline void PrintTo(DosError error, std::ostream* out) { *out << DosErrorNumber(error); }
 
 namespace bt {
 
@@ -31,6 +36,7 @@ struct Key {
     Key(const char* text) : bytes(text) {}
     Key(std::string text) : bytes(std::move(text)) {}
     static Key Extended(std::uint8_t scan) { return Key(std::string{'\0', static_cast<char>(scan)}); }
+    static Key F(int n) { return Extended(Scan::Fkey(Scan::F1, n)); }
     static Key Char(std::uint8_t c) { return Key(std::string(1, static_cast<char>(c))); }
     static Key Action(std::function<void()> run) {
         Key k("");
@@ -114,8 +120,8 @@ public:
     // The date the program sees (TodayStamp).
     int year = 2026, month = 3, day = 1;
 
-    // Called before every file operation; returns a DOS error to inject, or 0.
-    int (*fileFault)(FileOp op, const char* hostPath) = nullptr;
+    // Called before every file operation; returns a DOS error to inject, or None.
+    DosError (*fileFault)(FileOp op, const char* hostPath) = nullptr;
 
     static HeadlessConsole* Active;
 

@@ -72,9 +72,9 @@ inline void ShowPictureAtKey(std::size_t i) { PicturesAtKeys.at(i).PutBack(); }
 
 // Counts the records read from the database.
 inline int RecordReads = 0;
-inline int CountReads(FileOp op, const char*) {
+inline DosError CountReads(FileOp op, const char*) {
     if (op == FileOp::Read) ++RecordReads;
-    return 0;
+    return DosError::None;
 }
 
 class PartsScreen : public ::testing::Test {

@@ -4,6 +4,7 @@
 // pressed twice in a row.
 
 #include "platform/console/console.h"
+#include "platform/scan_codes.h"
 #include "platform/terminal/terminal.h"
 
 #include <cstdio>
@@ -11,38 +12,40 @@
 
 namespace {
 
-// The letters of the Alt-letter scan codes 16..50.
-constexpr const char* AltLetters[] = {
-    "Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P", nullptr, nullptr, nullptr, nullptr,
-    "A", "S", "D", "F", "G", "H", "J", "K", "L", nullptr, nullptr, nullptr, nullptr,
-    nullptr, "Z", "X", "C", "V", "B", "N", "M"};
+// The letter whose key gives this scan code, or 0.
+char LetterOf(int scan) {
+    for (int i = 0; i < 26; ++i)
+        if (Scan::AltLetter[i] == scan) return static_cast<char>('A' + i);
+    return 0;
+}
 
-std::string Scan(int scan) {
-    if (scan >= 59 && scan <= 68) return "F" + std::to_string(scan - 58);
-    if (scan >= 84 && scan <= 93) return "Shift-F" + std::to_string(scan - 83);
-    if (scan >= 94 && scan <= 103) return "Ctrl-F" + std::to_string(scan - 93);
-    if (scan >= 104 && scan <= 113) return "Alt-F" + std::to_string(scan - 103);
-    if (scan >= 120 && scan <= 127) return "Alt-" + std::to_string(scan - 119);
-    if (scan >= 16 && scan <= 50 && AltLetters[scan - 16] != nullptr)
-        return std::string("Alt-") + AltLetters[scan - 16];
+std::string ScanName(int scan) {
+    using namespace Scan;
+    const auto fkey = [scan](std::uint8_t first) { return scan >= first && scan < first + 10; };
+    if (fkey(F1)) return "F" + std::to_string(scan - F1 + 1);
+    if (fkey(ShiftF1)) return "Shift-F" + std::to_string(scan - ShiftF1 + 1);
+    if (fkey(CtrlF1)) return "Ctrl-F" + std::to_string(scan - CtrlF1 + 1);
+    if (fkey(AltF1)) return "Alt-F" + std::to_string(scan - AltF1 + 1);
+    if (scan >= AltDigit1 && scan <= 127) return "Alt-" + std::to_string(scan - AltDigit1 + 1);
+    if (const char letter = LetterOf(scan); letter != 0) return std::string("Alt-") + letter;
     switch (scan) {
-        case 3: return "Ctrl-2";
-        case 15: return "Shift-Tab";
-        case 71: return "Home";
-        case 72: return "Up";
-        case 73: return "PgUp";
-        case 75: return "Left";
-        case 77: return "Right";
-        case 79: return "End";
-        case 80: return "Down";
-        case 81: return "PgDn";
-        case 82: return "Ins";
-        case 83: return "Del";
-        case 115: return "Ctrl-Left";
-        case 116: return "Ctrl-Right";
-        case 117: return "Ctrl-End";
-        case 118: return "Ctrl-PgDn";
-        case 119: return "Ctrl-Home";
+        case CtrlAt: return "Ctrl-2";
+        case ShiftTab: return "Shift-Tab";
+        case Home: return "Home";
+        case Up: return "Up";
+        case PgUp: return "PgUp";
+        case Left: return "Left";
+        case Right: return "Right";
+        case End: return "End";
+        case Down: return "Down";
+        case PgDn: return "PgDn";
+        case Ins: return "Ins";
+        case Del: return "Del";
+        case CtrlLeft: return "Ctrl-Left";
+        case CtrlRight: return "Ctrl-Right";
+        case CtrlEnd: return "Ctrl-End";
+        case CtrlPgDn: return "Ctrl-PgDn";
+        case CtrlHome: return "Ctrl-Home";
         default: return "scan " + std::to_string(scan);
     }
 }
@@ -110,9 +113,9 @@ int main() {
         if (c == 0) {
             const int scan = ConReadKey();
             pcBytes = "0 " + std::to_string(scan);
-            name = Scan(scan);
+            name = ScanName(scan);
             code = scan <= 127 ? std::to_string(128 + scan) : "none";
-            f10 = scan == 68;
+            f10 = scan == Scan::F10;
         } else {
             pcBytes = std::to_string(c);
             name = Character(c);

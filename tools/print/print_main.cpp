@@ -23,6 +23,8 @@
 #include "sheet_layout.h"
 #include "spooler.h"
 
+#include "platform/print/print_contract.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -35,8 +37,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int ExitDone = 0, ExitUsage = 1, ExitOutput = 2, ExitOffLine = 3, ExitRefused = 4, ExitStopped = 5;
 
 struct Options {
     std::string mode;
@@ -69,11 +69,11 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             into = argv[++i];
             return true;
         };
-        if (a == "--paper") {
+        if (a == HelperPaperOption) {
             if (!value(o.paper)) return false;
-        } else if (a == "--title") {
+        } else if (a == HelperTitleOption) {
             if (!value(o.title)) return false;
-        } else if (a == "--dest") {
+        } else if (a == HelperDestOption) {
             if (!value(o.destination)) return false;
         } else {
             o.files.push_back(a);
@@ -124,30 +124,30 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
-int RunPdf(const Options& o) {
-    if (o.files.size() != 2) return ExitUsage;
+HelperExit RunPdf(const Options& o) {
+    if (o.files.size() != 2) return HelperExit::Usage;
     const std::string& input = o.files[0];
     const std::string& output = o.files[1];
     PaperSize paper;
-    if (!Paper(o, paper)) return ExitUsage;
+    if (!Paper(o, paper)) return HelperExit::Usage;
     // A temporary file beside the output, renamed over it when complete.
     std::string temporary = output + ".XXXXXX";
     const int out = mkstemp(temporary.data());
     if (out < 0) {
         std::fprintf(stderr, "brantok-print: cannot write %s: %s\n", output.c_str(), std::strerror(errno));
-        if (input == "-") Say("offline");
-        return ExitOutput;
+        if (input == HelperStandardInput) Say(std::string(HelperOffLine));
+        return HelperExit::Output;
     }
     fchmod(out, 0666 & ~CurrentUmask());   // as a file made by open() would be
-    auto give_up = [&](int code) {
+    auto give_up = [&](HelperExit code) {
         close(out);
         unlink(temporary.c_str());
         return code;
     };
     std::string bytes;
     bool read = false;
-    if (input == "-") {
-        Say("ready");
+    if (input == HelperStandardInput) {
+        Say(std::string(HelperReady));
         read = ReadAll(0, bytes);
     } else {
         const int in = open(input.c_str(), O_RDONLY | O_CLOEXEC);
@@ -157,63 +157,63 @@ int RunPdf(const Options& o) {
         }
         if (!read) std::fprintf(stderr, "brantok-print: cannot read %s: %s\n", input.c_str(), std::strerror(errno));
     }
-    if (SpoolerStopRequested) return give_up(ExitStopped);
-    if (!read) return give_up(ExitUsage);
+    if (SpoolerStopRequested) return give_up(HelperExit::Stopped);
+    if (!read) return give_up(HelperExit::Usage);
     std::string error;
-    const std::string title = o.title.empty() ? BaseName(input == "-" ? output : input) : o.title;
+    const std::string title = o.title.empty() ? BaseName(input == HelperStandardInput ? output : input) : o.title;
     const std::string pdf = RenderPdf(LayOutPrintFile(bytes, paper), paper, title, error);
     if (pdf.empty() || !WriteAll(out, pdf) || fsync(out) != 0 || rename(temporary.c_str(), output.c_str()) != 0) {
         std::fprintf(stderr, "brantok-print: cannot write %s: %s\n", output.c_str(),
                      error.empty() ? std::strerror(errno) : error.c_str());
-        return give_up(ExitOutput);
+        return give_up(HelperExit::Output);
     }
     close(out);
-    return ExitDone;
+    return HelperExit::Done;
 }
 
-int Outcome(SpoolResult result, const std::string& why) {
+HelperExit Outcome(SpoolResult result, const std::string& why) {
     if (!why.empty() && result != SpoolResult::Done) std::fprintf(stderr, "brantok-print: %s\n", why.c_str());
     switch (result) {
-        case SpoolResult::Done: return ExitDone;
-        case SpoolResult::OffLine: return ExitOffLine;
-        case SpoolResult::Refused: return ExitRefused;
-        case SpoolResult::Stopped: return ExitStopped;
+        case SpoolResult::Done: return HelperExit::Done;
+        case SpoolResult::OffLine: return HelperExit::OffLine;
+        case SpoolResult::Refused: return HelperExit::Refused;
+        case SpoolResult::Stopped: return HelperExit::Stopped;
     }
-    return ExitRefused;
+    return HelperExit::Refused;
 }
 
-int RunSpool(const Options& o) {
-    if (!o.files.empty()) return ExitUsage;
+HelperExit RunSpool(const Options& o) {
+    if (!o.files.empty()) return HelperExit::Usage;
     PaperSize paper;
-    if (!Paper(o, paper)) return ExitUsage;
+    if (!Paper(o, paper)) return HelperExit::Usage;
     SpoolSettings settings;
     settings.destination = o.destination;
     std::string queue;
     std::string why;
     const SpoolResult found = FindDestination(settings, queue, why);
     if (found != SpoolResult::Done) {
-        Say("offline " + why);
+        Say(std::string(HelperOffLine) + " " + why);
         return Outcome(found, why);
     }
-    Say("ready " + queue);
+    Say(std::string(HelperReady) + " " + queue);
     std::string bytes;
-    if (!ReadAll(0, bytes)) return SpoolerStopRequested ? ExitStopped : ExitUsage;
+    if (!ReadAll(0, bytes)) return SpoolerStopRequested ? HelperExit::Stopped : HelperExit::Usage;
     std::string error;
     const std::string pdf = RenderPdf(LayOutPrintFile(bytes, paper), paper, o.title, error);
     if (pdf.empty()) {
         std::fprintf(stderr, "brantok-print: %s\n", error.c_str());
-        return ExitOutput;
+        return HelperExit::Output;
     }
     return Outcome(SubmitPdf(settings, queue, o.title.empty() ? "report" : o.title, pdf, why), why);
 }
 
-int RunGlyphs() {
+HelperExit RunGlyphs() {
     const std::vector<int> missing = MissingGlyphs();
     for (const int c : missing) std::printf("0x%02X\n", c);
-    return missing.empty() ? ExitDone : ExitOutput;
+    return missing.empty() ? HelperExit::Done : HelperExit::Output;
 }
 
-int Run(int argc, char** argv) {
+HelperExit Run(int argc, char** argv) {
     struct sigaction stop {};
     stop.sa_handler = OnStop;
     sigemptyset(&stop.sa_mask);
@@ -223,24 +223,25 @@ int Run(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
     Options o;
     if (!ParseOptions(argc, argv, o)) o.mode.clear();
-    if (o.mode == "pdf") {
-        const int code = RunPdf(o);
-        if (code == ExitUsage && o.files.size() != 2) std::fprintf(stderr, "usage: brantok-print pdf INPUT OUTPUT.pdf\n");
+    if (o.mode == HelperPdf) {
+        const HelperExit code = RunPdf(o);
+        if (code == HelperExit::Usage && o.files.size() != 2)
+            std::fprintf(stderr, "usage: brantok-print pdf INPUT OUTPUT.pdf\n");
         return code;
     }
-    if (o.mode == "spool") return RunSpool(o);
-    if (o.mode == "glyphs") return RunGlyphs();
+    if (o.mode == HelperSpool) return RunSpool(o);
+    if (o.mode == HelperGlyphs) return RunGlyphs();
     std::fprintf(stderr,
                  "usage: brantok-print pdf [--paper NAME] [--title TEXT] INPUT OUTPUT.pdf\n"
                  "       brantok-print spool [--dest NAME] [--title TEXT] [--paper NAME]\n"
                  "       brantok-print glyphs\n");
-    return ExitUsage;
+    return HelperExit::Usage;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int code = Run(argc, argv);
+    const int code = HelperExitStatus(Run(argc, argv));
     ReleaseFontCaches();
     return code;
 }

@@ -1,14 +1,11 @@
 #include "sheet_layout.h"
 
 #include "platform/console/cp437.h"
+#include "platform/print/print_contract.h"
 
 #include <cstdint>
 
 namespace {
-
-constexpr char FormFeed = 0x0C;
-constexpr char CondensedOn = 0x0F;
-constexpr char CondensedOff = 0x12;
 
 bool Blank(char32_t c) { return c == U' ' || c == U'\u00A0'; }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-int pending = 0;
+DosError pending = DosError::None;
 bool skipCommits = false;
 
 // Every descriptor the services hold open, and whether it was written since it was
@@ -27,7 +27,7 @@ struct OpenFd {
 };
 std::vector<OpenFd> openFds;
 
-void Fail(int code) { pending = code; }
+void Fail(DosError code) { pending = code; }
 
 void Track(int fd, bool written) { openFds.push_back({fd, written}); }
 void Untrack(int fd) {
@@ -42,16 +42,16 @@ void MarkWritten(int fd) {
 // A fault injected by a test: the operation fails with it and does nothing.
 bool Faulted(FileOp op, const std::string& host) {
     if (!Platform.FileFault) return false;
-    const int code = Platform.FileFault(op, host.c_str());
-    if (code == 0) return false;
+    const DosError code = Platform.FileFault(op, host.c_str());
+    if (code == DosError::None) return false;
     Fail(code);
     return true;
 }
 
 // The DOS code for a name that has no host path.
-int ProblemCode(DosNameProblem problem, bool creating) {
-    if (problem == DosNameProblem::InvalidDrive) return 15;
-    return creating ? 3 : 2;
+DosError ProblemCode(DosNameProblem problem, bool creating) {
+    if (problem == DosNameProblem::InvalidDrive) return DosError::InvalidDrive;
+    return creating ? DosError::PathNotFound : DosError::FileNotFound;
 }
 
 bool Commit(int fd) { return skipCommits || fsync(fd) == 0; }
@@ -77,7 +77,7 @@ int OpenRegular(const std::string& host, int flags, std::int64_t* size = nullptr
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        Fail(5);
+        Fail(DosError::AccessDenied);
         return -1;
     }
     // No status flag is wanted: O_NONBLOCK only kept the opening itself from waiting.
@@ -208,7 +208,7 @@ void OpenRecordFile(RecordFile& f, int recordSize, bool create) {
     if (DosIsOpen(f)) CloseBeforeReopen(f.fd, f.written);
     DropImage(f);
     if (f.name.empty()) {
-        Fail(102);
+        Fail(DosError::FileNotAssigned);
         return;
     }
     const ResolvedName r = ResolveDosName(f.name);
@@ -290,7 +290,7 @@ void ReadRecordFromDisk(RecordFile& f, char* bytes) {
         const ssize_t n = pread(f.fd, bytes + done, size - done, at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return Fail(DosCodeForErrno(errno, f.host));
-        if (n == 0) return Fail(100);   // past the end, or a partial record
+        if (n == 0) return Fail(DosError::DiskRead);   // past the end, or a partial record
         done += static_cast<std::size_t>(n);
     }
     ++f.position;
@@ -303,14 +303,14 @@ void DosRewrite(RecordFile& f, int recordSize) { OpenRecordFile(f, recordSize, t
 
 void DosSeek(RecordFile& f, std::int64_t record) {
     if (Faulted(FileOp::Seek, f.host)) return;
-    if (!DosIsOpen(f)) return Fail(103);
-    if (record < 0) return Fail(100);
+    if (!DosIsOpen(f)) return Fail(DosError::FileNotOpen);
+    if (record < 0) return Fail(DosError::DiskRead);
     f.position = record;
 }
 
 void DosRead(RecordFile& f, void* buffer) {
     if (Faulted(FileOp::Read, f.host)) return;
-    if (!DosIsOpen(f)) return Fail(103);
+    if (!DosIsOpen(f)) return Fail(DosError::FileNotOpen);
     auto* bytes = static_cast<char*>(buffer);
     const auto size = static_cast<std::int64_t>(f.recordSize);
     const std::int64_t at = f.position * size;
@@ -329,13 +329,13 @@ void DosRead(RecordFile& f, void* buffer) {
     // Past the end, or a partial record: what there is arrives, as a short read leaves it.
     const std::int64_t available = std::clamp<std::int64_t>(held - at, 0, size);
     if (available > 0) std::memcpy(bytes, f.image.data + at, static_cast<std::size_t>(available));
-    if (available < size) return Fail(100);
+    if (available < size) return Fail(DosError::DiskRead);
     ++f.position;
 }
 
 void DosWrite(RecordFile& f, const void* buffer) {
     if (Faulted(FileOp::Write, f.host)) return;
-    if (!DosIsOpen(f)) return Fail(103);
+    if (!DosIsOpen(f)) return Fail(DosError::FileNotOpen);
     const std::int64_t before = f.bytes;
     const off_t at = static_cast<off_t>(f.position * f.recordSize);
     const auto size = static_cast<std::size_t>(f.recordSize);
@@ -371,7 +371,7 @@ void DosWrite(RecordFile& f, const void* buffer) {
 
 std::int64_t DosFileSize(RecordFile& f) {
     if (!DosIsOpen(f)) {
-        Fail(103);
+        Fail(DosError::FileNotOpen);
         return 0;
     }
     struct stat st;
@@ -384,7 +384,7 @@ std::int64_t DosFileSize(RecordFile& f) {
 
 bool DosEof(RecordFile& f) {
     if (!DosIsOpen(f)) {
-        Fail(103);
+        Fail(DosError::FileNotOpen);
         return true;
     }
     return f.position >= f.bytes / f.recordSize;
@@ -392,7 +392,7 @@ bool DosEof(RecordFile& f) {
 
 void DosClose(RecordFile& f) {
     if (Faulted(FileOp::Close, f.host)) return;
-    if (!DosIsOpen(f)) return Fail(103);
+    if (!DosIsOpen(f)) return Fail(DosError::FileNotOpen);
     if (CloseFd(f.fd, f.written)) DropImage(f);
 }
 
@@ -450,7 +450,7 @@ void OpenTextFile(TextFile& f, bool output) {
         CloseBeforeReopen(f.fd, f.written);
     }
     ClearTextBuffer(f);
-    if (f.name.empty()) return Fail(102);
+    if (f.name.empty()) return Fail(DosError::FileNotAssigned);
     const ResolvedName r = ResolveDosName(f.name);
     f.host = r.host;
     if (Faulted(output ? FileOp::Create : FileOp::Open, f.host)) return;
@@ -468,8 +468,8 @@ void OpenTextFile(TextFile& f, bool output) {
 // piece out of it again, so that the piece is written once when the caller retries.
 void WriteTextBytes(TextFile& f, std::string_view bytes, bool lineEnd) {
     if (Faulted(FileOp::Write, f.host)) return;
-    if (!DosIsOpen(f)) return Fail(103);
-    if (!f.forOutput) return Fail(105);
+    if (!DosIsOpen(f)) return Fail(DosError::FileNotOpen);
+    if (!f.forOutput) return Fail(DosError::NotOpenForOutput);
     const std::size_t before = f.buffer.size();
     f.buffer.append(bytes);
     if (lineEnd) f.buffer += "\r\n";
@@ -516,8 +516,8 @@ void DosWriteLine(TextFile& f, std::string_view line) { WriteTextBytes(f, line, 
 
 void DosFlush(TextFile& f) {
     if (Faulted(FileOp::Write, f.host)) return;
-    if (!DosIsOpen(f)) return Fail(103);
-    if (!f.forOutput) return Fail(105);
+    if (!DosIsOpen(f)) return Fail(DosError::FileNotOpen);
+    if (!f.forOutput) return Fail(DosError::NotOpenForOutput);
     if (!f.buffer.empty()) FlushText(f, f.buffer.size());
 }
 
@@ -525,11 +525,11 @@ bool DosReadLine(TextFile& f, std::string& line) {
     line.clear();
     if (Faulted(FileOp::Read, f.host)) return false;
     if (!DosIsOpen(f)) {
-        Fail(103);
+        Fail(DosError::FileNotOpen);
         return false;
     }
     if (f.forOutput) {
-        Fail(104);
+        Fail(DosError::NotOpenForInput);
         return false;
     }
     // Bytes of the unconsumed rest already searched for a line end.
@@ -554,11 +554,11 @@ bool DosReadLine(TextFile& f, std::string& line) {
 
 bool DosEof(TextFile& f) {
     if (!DosIsOpen(f)) {
-        Fail(103);
+        Fail(DosError::FileNotOpen);
         return true;
     }
     if (f.forOutput) {
-        Fail(104);
+        Fail(DosError::NotOpenForInput);
         return true;
     }
     return f.taken == f.buffer.size() && !FillTextBuffer(f);
@@ -566,14 +566,14 @@ bool DosEof(TextFile& f) {
 
 void DosClose(TextFile& f) {
     if (Faulted(FileOp::Close, f.host)) return;
-    if (!DosIsOpen(f)) return Fail(103);
+    if (!DosIsOpen(f)) return Fail(DosError::FileNotOpen);
     if (f.forOutput && !f.buffer.empty() && !FlushText(f, f.buffer.size())) return;
     if (CloseFd(f.fd, f.written)) ClearTextBuffer(f);
 }
 
 void DosAbandon(TextFile& f) {
     if (!DosIsOpen(f)) return;
-    const int before = pending;
+    const DosError before = pending;
     if (f.forOutput && !f.buffer.empty()) FlushText(f, f.buffer.size());
     CloseBeforeReopen(f.fd, f.written);
     ClearTextBuffer(f);
@@ -589,7 +589,7 @@ void DosErase(std::string_view dosName) {
     if (Faulted(FileOp::Erase, r.host)) return;
     if (r.problem != DosNameProblem::None) return Fail(ProblemCode(r.problem, false));
     struct stat st;
-    if (lstat(r.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Fail(5);
+    if (lstat(r.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Fail(DosError::AccessDenied);
     if (unlink(r.host.c_str()) != 0) return Fail(DosCodeForErrno(errno, r.host));
     CommitDirectory(r.host);
 }
@@ -602,7 +602,7 @@ void DosRename(std::string_view fromDosName, std::string_view toDosName) {
     if (to.problem != DosNameProblem::None) return Fail(ProblemCode(to.problem, true));
     struct stat st;
     const bool replacing = stat(to.host.c_str(), &st) == 0;
-    if (replacing && S_ISDIR(st.st_mode)) return Fail(5);
+    if (replacing && S_ISDIR(st.st_mode)) return Fail(DosError::AccessDenied);
     // The file that takes another's place keeps that file's permissions, so a database
     // shared with a group stays shared after a cleanup.
     if (replacing && S_ISREG(st.st_mode)) chmod(from.host.c_str(), st.st_mode & 07777);
@@ -661,7 +661,7 @@ int DosCurrentDrive() { return 2; }
 
 std::string DosGetDir(int drive) {
     if (drive != 0 && drive != 3) {
-        Fail(15);
+        Fail(DosError::InvalidDrive);
         return {};
     }
     std::vector<char> buffer(PATH_MAX + 1);
@@ -676,11 +676,11 @@ std::string DosGetDir(int drive) {
 
 void DosChDir(std::string_view dosPath) {
     const ResolvedName r = ResolveDosName(dosPath);
-    if (r.problem == DosNameProblem::InvalidDrive) return Fail(15);
-    if (r.problem != DosNameProblem::None) return Fail(3);
+    if (r.problem == DosNameProblem::InvalidDrive) return Fail(DosError::InvalidDrive);
+    if (r.problem != DosNameProblem::None) return Fail(DosError::PathNotFound);
     if (chdir(r.host.c_str()) != 0) {
-        const int code = DosCodeForErrno(errno, r.host);
-        Fail(code == 2 ? 3 : code);
+        const DosError code = DosCodeForErrno(errno, r.host);
+        Fail(code == DosError::FileNotFound ? DosError::PathNotFound : code);
     }
 }
 
@@ -696,26 +696,26 @@ std::string HostRealPathOf(std::string_view dosName) {
     return host.empty() ? host : HostRealPath(host);
 }
 
-void SetDosError(int code) { Fail(code); }
+void SetDosError(DosError code) { Fail(code); }
 
 bool DosCommitsSkipped() { return skipCommits; }
 
 bool DosFaultInjected(FileOp op, const std::string& hostPath) { return Faulted(op, hostPath); }
 
-int DosIoResult() {
-    const int e = pending;
-    pending = 0;
+DosError DosIoResult() {
+    const DosError e = pending;
+    pending = DosError::None;
     return e;
 }
 
-bool DosErrorPending() { return pending != 0; }
+bool DosErrorPending() { return pending != DosError::None; }
 
 void DosSkipCommitsForBench(bool skip) { skipCommits = skip; }
 
 void ResetDosForTest() {
     for (const OpenFd& o : openFds) close(o.fd);
     openFds.clear();
-    pending = 0;
+    pending = DosError::None;
     skipCommits = false;
 }
 

@@ -13,6 +13,8 @@
 // EROFS 150, EIO 162, a read past the end 100, a file not open 103.
 // Before each operation Platform.FileFault (platform/platform.h) may inject a code.
 
+#include "platform/dos_error.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -147,7 +149,7 @@ std::string HostPath(std::string_view dosName);
 std::string HostRealPathOf(std::string_view dosName);
 
 // Reads and clears the pending error code.
-int DosIoResult();
+DosError DosIoResult();
 // True while an error is pending; does not clear it.
 bool DosErrorPending();
 

@@ -146,40 +146,41 @@ std::string HostSibling(const std::string& hostPath, std::string_view extension)
     return sibling == hostPath ? hostPath + std::string(extension) : sibling;
 }
 
-int DosCodeForErrno(int error, const std::string& hostPath) {
+DosError DosCodeForErrno(int error, const std::string& hostPath) {
     switch (error) {
         case ENOENT: {
             struct stat st;
             const std::string parent = HostParent(hostPath);
-            return stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 2 : 3;
+            const bool inExistingDirectory = stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            return inExistingDirectory ? DosError::FileNotFound : DosError::PathNotFound;
         }
         case ENOTDIR:
         case ELOOP:
-            return 3;
+            return DosError::PathNotFound;
         case ENAMETOOLONG:
-            return 163;
+            return DosError::NameTooLong;
         case EMFILE:
         case ENFILE:
-            return 4;
+            return DosError::TooManyOpenFiles;
         case EACCES:
         case EPERM:
         case EISDIR:
         case EEXIST:
         case ETXTBSY:
         case EBUSY:
-            return 5;
+            return DosError::AccessDenied;
         case ENOSPC:
         case EDQUOT:
         case EFBIG:
-            return 101;
+            return DosError::DiskWrite;
         case EROFS:
-            return 150;
+            return DosError::WriteProtected;
         case ENXIO:
         case ENODEV:
-            return 152;
+            return DosError::NotReady;
         case EIO:
-            return 162;
+            return DosError::HardwareFailure;
         default:
-            return 31;   // shown as "UnKnown Error"
+            return DosError::GeneralFailure;
     }
 }

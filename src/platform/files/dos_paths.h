@@ -2,6 +2,7 @@
 // Inside the DOS file services: DOS names to host paths, and host errors to DOS codes.
 // Private to platform/files/: only the file services include this.
 
+#include "platform/dos_error.h"
 #include "platform/platform.h"
 
 #include <string>
@@ -21,8 +22,8 @@ struct ResolvedName {
 ResolvedName ResolveDosName(std::string_view dosName);
 
 // The DOS code for a host errno after an operation on hostPath: ENOENT is 2 when the
-// directory the name lies in exists and 3 when it does not.
-int DosCodeForErrno(int error, const std::string& hostPath);
+// directory the name lies in exists (FileNotFound) and 3 when it does not (PathNotFound).
+DosError DosCodeForErrno(int error, const std::string& hostPath);
 
 // The directory part of a host path ("." for a bare name).
 std::string HostParent(const std::string& hostPath);
@@ -39,7 +40,7 @@ std::string HostRealPath(const std::string& hostPath);
 std::string HostSibling(const std::string& hostPath, std::string_view extension);
 
 // The pending error the services share (see DosIoResult in platform/files/dos.h): sets it.
-void SetDosError(int code);
+void SetDosError(DosError code);
 // True while benchmarks have the commits to disk skipped (DosSkipCommitsForBench).
 bool DosCommitsSkipped();
 // Asks Platform.FileFault whether a test injects a fault into this operation; when it

@@ -96,7 +96,7 @@ BeginResult BeginReplacement(FileReplacement& r, const std::string& targetHost, 
 
 void WriteReplacement(FileReplacement& r, const void* bytes, std::size_t size) {
     if (DosFaultInjected(FileOp::Write, r.copy)) return;
-    if (r.fd < 0) return SetDosError(103);
+    if (r.fd < 0) return SetDosError(DosError::FileNotOpen);
     r.committed = false;
     const auto* data = static_cast<const char*>(bytes);
     std::size_t done = 0;
@@ -119,7 +119,7 @@ void CommitReplacement(FileReplacement& r) {
         r.mustRebuild = true;
         return;
     }
-    if (r.fd < 0) return SetDosError(103);
+    if (r.fd < 0) return SetDosError(DosError::FileNotOpen);
     if (!DosCommitsSkipped() && fsync(r.fd) != 0) {
         r.mustRebuild = true;
         return FailWith(errno, r.copy);
@@ -129,7 +129,7 @@ void CommitReplacement(FileReplacement& r) {
 
 void InstallReplacement(FileReplacement& r) {
     if (DosFaultInjected(FileOp::Rename, r.copy)) return;
-    if (r.fd < 0 || !r.committed || r.mustRebuild) return SetDosError(103);
+    if (r.fd < 0 || !r.committed || r.mustRebuild) return SetDosError(DosError::FileNotOpen);
     if (rename(r.copy.c_str(), r.target.c_str()) != 0) return FailWith(errno, r.copy);
     CommitDirectory(r.target);
     CloseCopy(r);

@@ -113,10 +113,10 @@ int AppendErrno(const std::string& hostPath, std::string_view header, std::strin
 
 }  // namespace
 
-int AppendCommitted(const std::string& hostPath, std::string_view header, std::string_view bytes,
-                    const std::string& modelHostPath) {
+DosError AppendCommitted(const std::string& hostPath, std::string_view header, std::string_view bytes,
+                         const std::string& modelHostPath) {
     const int error = AppendErrno(hostPath, header, bytes, modelHostPath);
-    return error == 0 ? 0 : DosCodeForErrno(error, hostPath);
+    return error == 0 ? DosError::None : DosCodeForErrno(error, hostPath);
 }
 
 int ReadHostFile(const std::string& hostPath, std::string& contents) {

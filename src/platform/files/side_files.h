@@ -2,6 +2,8 @@
 // Files the program keeps beside the database's real file (the movement journal, the
 // backup CleanUp leaves), on the host's own paths.
 
+#include "platform/dos_error.h"
+
 #include <string>
 #include <string_view>
 
@@ -16,10 +18,10 @@ std::string BesideFile(const std::string& hostPath, std::string_view extension);
 // exist is created and takes the owner, group and mode of modelHostPath (as far as the
 // user may set them); an empty one gets `header` first, in the same write. When the file does
 // not end in a line break (an earlier write that was cut short), one goes first. A
-// symbolic link or anything but a plain file in its place is refused (error 5).
-// 0 on success, else the DOS error code of the failure (101 for a full disk).
-int AppendCommitted(const std::string& hostPath, std::string_view header, std::string_view bytes,
-                    const std::string& modelHostPath);
+// symbolic link or anything but a plain file in its place is refused (AccessDenied).
+// DosError::None on success, else the DOS error of the failure (DiskWrite for a full disk).
+DosError AppendCommitted(const std::string& hostPath, std::string_view header, std::string_view bytes,
+                         const std::string& modelHostPath);
 
 // The whole of a file. 0 on success, else the errno (ENOENT for a file that is not there).
 int ReadHostFile(const std::string& hostPath, std::string& contents);

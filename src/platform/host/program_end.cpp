@@ -7,7 +7,7 @@ bool exitHandlerInstalled = false;
 
 void EndProgram(int code) { throw ProgramEnd{code, false}; }
 
-void RunTimeError(int number) { throw ProgramEnd{number, true}; }
+void RunTimeError(DosError error) { throw ProgramEnd{DosErrorNumber(error), true}; }
 
 void RegisterExitHandler(void (*handler)()) { registeredExitHandler = handler; }
 

@@ -10,13 +10,16 @@
 // closed) belongs to the top of the program; it is registered here once at start, and
 // the layer that opens the database installs it, so no lower layer has to know it.
 
+#include "platform/dos_error.h"
+
 struct ProgramEnd {
     int code;
     bool runtimeError;
 };
 
 [[noreturn]] void EndProgram(int code);
-[[noreturn]] void RunTimeError(int number);
+// A run-time error ends the program with the error's number as its exit status.
+[[noreturn]] void RunTimeError(DosError error);
 
 // The clean-up to run at the end, given by the top of the program.
 void RegisterExitHandler(void (*handler)());

@@ -1,5 +1,7 @@
 #include "platform/print/print_helper.h"
 
+#include "platform/print/print_contract.h"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -13,8 +15,6 @@
 #endif
 
 namespace {
-
-constexpr const char* HelperName = "brantok-print";
 
 // Owned here; put back by ResetPrintHelperForTest.
 struct HelperState {
@@ -44,7 +44,7 @@ std::string PrintHelperPath() {
     if (helper.forTest) return helper.testPath;
     for (const std::string& dir : {OwnDirectory(), std::string(BRANTOK_INSTALL_BINDIR)}) {
         if (dir.empty()) continue;
-        const std::string path = dir + "/" + HelperName;
+        const std::string path = dir + "/" + std::string(PrintHelperName);
         if (Executable(path)) return path;
     }
     return {};

@@ -1,6 +1,7 @@
 #include "platform/print/printer.h"
 
 #include "platform/console/console.h"
+#include "platform/print/print_contract.h"
 #include "platform/print/print_helper.h"
 
 #include <algorithm>
@@ -39,10 +40,6 @@ constexpr std::uint8_t StatusReady = PrinterNotBusy | PrinterSelected;
 constexpr std::uint8_t StatusNone = 0;   // not selected
 constexpr std::uint8_t StatusStopped = PrinterSelected | PrinterIoError;
 
-// The helper's exit codes that say what became of a job.
-constexpr int HelperOffLine = 3;
-constexpr int HelperRefused = 4;
-
 enum class DestinationKind : std::uint8_t {
     None,
     File,      // a file or device
@@ -77,7 +74,7 @@ struct PrinterState {
     bool justFailed = false;    // PrnOpen could not open it: the first look says so as it is
     bool aborted = false;       // PrnAbort
     bool abortRequested = false;  // A struck during a wait
-    int pending = 0;
+    DosError pending = DosError::None;
     bool pipeSignalSaved = false;
     struct sigaction previousPipeSignal {};
     bool testDestinationSet = false;
@@ -111,9 +108,10 @@ Destination ParseDestination(const std::string& text, bool set, const std::strin
         d.spooler = !set;
         d.args = {helper};
         if (set) {
-            d.args.insert(d.args.end(), {"pdf", "--title", title, "-", text});
+            d.args.insert(d.args.end(), {std::string(HelperPdf), std::string(HelperTitleOption), title,
+                                         std::string(HelperStandardInput), text});
         } else {
-            d.args.insert(d.args.end(), {"spool", "--title", title});
+            d.args.insert(d.args.end(), {std::string(HelperSpool), std::string(HelperTitleOption), title});
         }
         return d;
     }
@@ -322,9 +320,9 @@ bool StartCommand(std::vector<std::string> args, bool answers) {
     return true;
 }
 
-// The helper's first word: "ready" once it has its destination, anything else (or its
+// The helper's first word: HelperReady once it has its destination, anything else (or its
 // end, or silence for too long) means there is none. A ends the wait.
-bool HelperReady() {
+bool HelperSaysReady() {
     std::string answer;
     const std::int64_t until = NowMs() + HelperAnswerMs;
     while (answer.find('\n') == std::string::npos) {
@@ -337,7 +335,7 @@ bool HelperReady() {
         if (n <= 0) return false;
         answer.append(buffer, static_cast<std::size_t>(n));
     }
-    return answer.rfind("ready", 0) == 0;
+    return answer.rfind(HelperReady, 0) == 0;
 }
 
 bool OpenFile(const std::string& path) {
@@ -359,7 +357,7 @@ void Connect() {
         case DestinationKind::Helper: {
             const bool helper = prn.destination.kind == DestinationKind::Helper;
             if (!StartCommand(prn.destination.args, helper)) break;
-            if (helper && !HelperReady()) {
+            if (helper && !HelperSaysReady()) {
                 EndCommand();
                 break;
             }
@@ -394,19 +392,19 @@ bool Flush(int timeoutMs, bool readKeys) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN) {
             if (errno == EPIPE) prn.stopped = true;
-            prn.pending = 160;
+            prn.pending = DosError::WriteFault;
             return false;
         }
         if (prn.child >= 0 && ChildEnded()) {
             prn.stopped = true;
-            prn.pending = 160;
+            prn.pending = DosError::WriteFault;
             return false;
         }
         if (!painted) ConPresent();   // what the screen says while it waits
         painted = true;
         if (readKeys && AbortStruck()) return false;
         if (NowMs() >= until) {
-            prn.pending = 152;   // not ready: nothing taken for too long
+            prn.pending = DosError::NotReady;   // not ready: nothing taken for too long
             return false;
         }
         pollfd p{prn.fd, POLLOUT, 0};
@@ -446,21 +444,21 @@ void Finish() {
 }
 
 // What a command's end says about the job.
-int FailureOf(int status) {
+DosError FailureOf(int status) {
     if (prn.destination.kind == DestinationKind::Helper && WIFEXITED(status)) {
-        if (WEXITSTATUS(status) == HelperOffLine) return 112;
-        if (WEXITSTATUS(status) == HelperRefused) return 113;
+        if (WEXITSTATUS(status) == HelperExitStatus(HelperExit::OffLine)) return DosError::PrinterOffLine;
+        if (WEXITSTATUS(status) == HelperExitStatus(HelperExit::Refused)) return DosError::CheckPrinter;
     }
-    return 160;
+    return DosError::WriteFault;
 }
 
 }  // namespace
 
-std::int16_t DecodePrinterStatus(std::uint8_t status) {
-    if (status & PrinterOutOfPaper) return 159;
-    if (!(status & PrinterSelected)) return 112;
-    if (status & PrinterIoError) return 113;
-    return 0;
+DosError DecodePrinterStatus(std::uint8_t status) {
+    if (status & PrinterOutOfPaper) return DosError::OutOfPaper;
+    if (!(status & PrinterSelected)) return DosError::PrinterOffLine;
+    if (status & PrinterIoError) return DosError::CheckPrinter;
+    return DosError::None;
 }
 
 std::uint8_t PrinterStatusByte(int printer) {
@@ -483,7 +481,7 @@ std::uint8_t PrinterStatusByte(int printer) {
     return StatusReady;
 }
 
-std::int16_t PrinterStatus(int printer) { return DecodePrinterStatus(PrinterStatusByte(printer)); }
+DosError PrinterStatus(int printer) { return DecodePrinterStatus(PrinterStatusByte(printer)); }
 
 void PrnOpen(const std::string& title) {
     if (prn.open) {
@@ -507,11 +505,11 @@ bool PrnIsOpen() { return prn.open; }
 
 void PrnWrite(std::string_view bytes) {
     if (!prn.open || prn.fd < 0) {
-        prn.pending = 160;
+        prn.pending = DosError::WriteFault;
         return;
     }
     if (prn.failAfterWrites >= 0 && prn.writes >= prn.failAfterWrites) {
-        prn.pending = 160;
+        prn.pending = DosError::WriteFault;
         return;
     }
     const bool aborting = prn.aborted || prn.abortRequested;
@@ -524,7 +522,7 @@ void PrnWrite(std::string_view bytes) {
     prn.checksSinceWrite = 0;
     prn.queued.append(bytes);
     if (aborting) {
-        if (!Flush(AbortGraceMs, false)) prn.pending = 0;   // dropped with the command
+        if (!Flush(AbortGraceMs, false)) prn.pending = DosError::None;   // dropped with the command
     } else if (Flush(WriteTimeoutMs, true) || prn.abortRequested) {
         ++prn.writes;
     } else {
@@ -544,7 +542,7 @@ void PrnClose() {
         // Closing again after a failed close: the whole run once more.
         Connect();
         if (prn.fd < 0) {
-            prn.pending = 112;
+            prn.pending = DosError::PrinterOffLine;
             return;
         }
     }
@@ -564,7 +562,7 @@ void PrnClose() {
     const int timeout = prn.destination.spooler ? SpoolerCloseTimeoutMs : CloseTimeoutMs;
     if (!WaitForEnd(timeout, true)) {
         if (prn.abortRequested) return;
-        prn.pending = 152;
+        prn.pending = DosError::NotReady;
         EndCommand();
         return;
     }
@@ -586,9 +584,9 @@ void PrnAbort() {
 
 bool PrnAbortRequested() { return prn.abortRequested; }
 
-int PrnIoResult() {
-    const int e = prn.pending;
-    prn.pending = 0;
+DosError PrnIoResult() {
+    const DosError e = prn.pending;
+    prn.pending = DosError::None;
     return e;
 }
 

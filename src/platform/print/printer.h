@@ -25,6 +25,8 @@
 // bounded: A or a ends it at once (PrnAbortRequested), other keys are dropped. No
 // command outlives the program: each one is ended with it.
 
+#include "platform/dos_error.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,16 +39,16 @@ constexpr std::uint8_t PrinterOutOfPaper = 0x20;
 constexpr std::uint8_t PrinterAcknowledge = 0x40;
 constexpr std::uint8_t PrinterNotBusy = 0x80;
 
-// Out of paper 159, else not selected 112, else I/O error 113, else 0. Time-out,
-// acknowledge and busy are not looked at.
-std::int16_t DecodePrinterStatus(std::uint8_t status);
+// Out of paper (OutOfPaper), else not selected (PrinterOffLine), else I/O error
+// (CheckPrinter), else None. Time-out, acknowledge and busy are not looked at.
+DosError DecodePrinterStatus(std::uint8_t status);
 
 // The status byte of a BIOS printer number: 0 is the printer described above; no other
 // printer is ever selected.
 std::uint8_t PrinterStatusByte(int printer);
 
-// DecodePrinterStatus(PrinterStatusByte(printer)): 0, 112, 113 or 159.
-std::int16_t PrinterStatus(int printer);
+// DecodePrinterStatus(PrinterStatusByte(printer)).
+DosError PrinterStatus(int printer);
 
 // Opens "PRN" for one print run; the title names the job at the spooler and in a PDF
 // (the print file's name). A destination that cannot be opened is not an error here:
@@ -54,13 +56,14 @@ std::int16_t PrinterStatus(int printer);
 // again, so that a printer set right in the meantime is found.
 void PrnOpen(const std::string& title = {});
 bool PrnIsOpen();
-// Sends the bytes as they stand. A failed write leaves 160 ("Drive or Printer Write
-// Fault") pending; a destination that takes nothing for 30 seconds, 152 ("NOT Ready").
+// Sends the bytes as they stand. A failed write leaves WriteFault ("Drive or Printer
+// Write Fault") pending; a destination that takes nothing for 30 seconds, NotReady.
 // A struck while the printer is waited for ends the write early (PrnAbortRequested).
 void PrnWrite(std::string_view bytes);
 // Closes "PRN": a command gets the end of its input and is waited for, the spooler's
-// job followed to its end. A failure leaves its code pending (a command that failed 160;
-// a job the spooler refused or aborted 113; the spooler gone 112; no end in time 152)
+// job followed to its end. A failure leaves its code pending (a command that failed
+// WriteFault; a job the spooler refused or aborted CheckPrinter; the spooler gone
+// PrinterOffLine; no end in time NotReady)
 // and "PRN" open, so that closing again (Retry) prints the run again. A struck while it
 // waits leaves "PRN" open too, with PrnAbortRequested true. After PrnAbort or A it ends
 // the run at once. Closing a closed printer does nothing.
@@ -72,8 +75,8 @@ void PrnClose();
 void PrnAbort();
 // True when A was struck while the printer was waited for; cleared by PrnOpen.
 bool PrnAbortRequested();
-// Reads and clears the printer's pending error (0 when there is none).
-int PrnIoResult();
+// Reads and clears the printer's pending error (None when there is none).
+DosError PrnIoResult();
 
 // For tests. A destination set here replaces BRANTOK_PRINTER until the reset.
 void SetPrinterDestinationForTest(const std::string& destination);

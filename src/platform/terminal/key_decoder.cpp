@@ -1,6 +1,7 @@
 #include "platform/terminal/key_decoder.h"
 
 #include "platform/console/cp437.h"
+#include "platform/scan_codes.h"
 
 #include <cstdlib>
 
@@ -29,23 +30,23 @@ struct PcScans {
 
 PcScans ScansOf(TermKey key) {
     switch (key) {
-        case TermKey::Home: return {71, 71, 119, 0};
-        case TermKey::Up: return {72, 72, 0, 0};
-        case TermKey::PgUp: return {73, 73, 0, 0};
-        case TermKey::Left: return {75, 75, 115, 0};
-        case TermKey::Right: return {77, 77, 116, 0};
-        case TermKey::End: return {79, 79, 117, 0};
-        case TermKey::Down: return {80, 80, 0, 0};
-        case TermKey::PgDn: return {81, 81, 118, 0};
-        case TermKey::Ins: return {82, 82, 0, 0};
-        case TermKey::Del: return {83, 83, 0, 0};
-        case TermKey::BackTab: return {15, 15, 0, 0};
+        case TermKey::Home: return {Scan::Home, Scan::Home, Scan::CtrlHome, 0};
+        case TermKey::Up: return {Scan::Up, Scan::Up, 0, 0};
+        case TermKey::PgUp: return {Scan::PgUp, Scan::PgUp, 0, 0};
+        case TermKey::Left: return {Scan::Left, Scan::Left, Scan::CtrlLeft, 0};
+        case TermKey::Right: return {Scan::Right, Scan::Right, Scan::CtrlRight, 0};
+        case TermKey::End: return {Scan::End, Scan::End, Scan::CtrlEnd, 0};
+        case TermKey::Down: return {Scan::Down, Scan::Down, 0, 0};
+        case TermKey::PgDn: return {Scan::PgDn, Scan::PgDn, Scan::CtrlPgDn, 0};
+        case TermKey::Ins: return {Scan::Ins, Scan::Ins, 0, 0};
+        case TermKey::Del: return {Scan::Del, Scan::Del, 0, 0};
+        case TermKey::BackTab: return {Scan::ShiftTab, Scan::ShiftTab, 0, 0};
         default: break;
     }
     if (key >= TermKey::F1 && key <= TermKey::F10) {
-        const int i = static_cast<int>(key) - static_cast<int>(TermKey::F1);
-        return {static_cast<std::uint8_t>(59 + i), static_cast<std::uint8_t>(84 + i),
-                static_cast<std::uint8_t>(94 + i), static_cast<std::uint8_t>(104 + i)};
+        const int n = static_cast<int>(key) - static_cast<int>(TermKey::F1) + 1;
+        return {Scan::Fkey(Scan::F1, n), Scan::Fkey(Scan::ShiftF1, n), Scan::Fkey(Scan::CtrlF1, n),
+                Scan::Fkey(Scan::AltF1, n)};
     }
     return {0, 0, 0, 0};   // F11, F12: scan codes above 127
 }
@@ -70,10 +71,6 @@ void EmitScan(std::uint8_t scan, std::string& out) {
     out += static_cast<char>(scan);
 }
 
-// Scan codes of the letter keys A..Z.
-constexpr std::uint8_t LetterScans[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
 // Esc followed by a key within the Esc delay (what most terminals send for Alt with
 // that key): with a letter it is Alt with the letter; with a digit it is a function
 // key, 1..9 for F1..F9 and 0 for F10, for keyboards and terminals that do not pass the
@@ -81,7 +78,7 @@ constexpr std::uint8_t LetterScans[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36
 void EmitAltChar(std::uint8_t c, std::string& out) {
     if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
     if (c >= 'A' && c <= 'Z') {
-        EmitScan(LetterScans[c - 'A'], out);
+        EmitScan(Scan::AltLetter[c - 'A'], out);
     } else if (c >= '1' && c <= '9') {
         EmitKey(Fkey(c - '0'), 0, out);
     } else if (c == '0') {
@@ -257,7 +254,7 @@ void Ground(KeyDecoder& d, std::uint8_t b, std::string& out) {
         out += '\b';
         d.alt = false;
     } else if (b == 0x00) {
-        EmitScan(3, out);   // Ctrl-Space / Ctrl-@: the PC's Ctrl-2
+        EmitScan(Scan::CtrlAt, out);   // Ctrl-Space / Ctrl-@: the PC's Ctrl-2
     } else if (b < 0x80) {
         out += static_cast<char>(b);
     } else if (b >= 0xC2 && b <= 0xDF) {
@@ -383,7 +380,7 @@ void KeyDecoderTimeout(KeyDecoder& d, std::string& out) {
         case State::Esc: out += '\x1B'; break;
         case State::EscEsc: out += "\x1B\x1B"; break;
         case State::Ss3:
-            if (d.paramLen == 0 && !d.malformed && !d.alt) EmitScan(24, out);   // Alt-O
+            if (d.paramLen == 0 && !d.malformed && !d.alt) EmitScan(Scan::AltO, out);
             break;
         default: break;
     }
