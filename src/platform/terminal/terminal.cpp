@@ -5,6 +5,7 @@
 #include "platform/console/console.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/platform.h"
+#include "platform/scan_codes.h"
 #include "platform/terminal/screen_painter.h"
 #include "platform/terminal/term_caps.h"
 #include "platform/terminal/tty.h"
@@ -206,11 +207,12 @@ void DropKeysWhileTooSmall() {
     if (term.keyPos >= term.keys.size() || !TooSmall() || term.keysLetThrough) return;
     const std::string_view waiting = std::string_view(term.keys).substr(term.keyPos);
     const LeaveKey leave = ConLeaveKey();
-    const bool f10 = waiting.find(std::string_view("\0\x44", 2)) != std::string_view::npos;
+    const std::string f10Bytes{'\0', static_cast<char>(Scan::F10)};
+    const bool f10 = waiting.find(f10Bytes) != std::string_view::npos;
     term.keys.clear();
     term.keyPos = 0;
     if (f10 && leave != LeaveKey::None) {
-        term.keys = leave == LeaveKey::F10 ? std::string("\0\x44", 2) : std::string("N");
+        term.keys = leave == LeaveKey::F10 ? f10Bytes : std::string("N");
         term.keysLetThrough = true;
     } else {
         Bell();
