@@ -233,26 +233,48 @@ TEST(CheckIoError, AGivenCodeReplacesAndClearsThePendingError) {
     }
 }
 
+// Each name stands for the PC's number, which the user sees as a run-time error's exit
+// status; the message is looked up by the number as the program's codes arrive.
 TEST(IoErrorText, EveryListedCode) {
     using enum DosError;
     struct Case {
         DosError code;
+        int number;
         const char* text;
     } cases[] = {
-        {FileNotFound, "File NOT Found"}, {PathNotFound, "Path NOT Found"},
-        {TooManyOpenFiles, "Too Many Open Files"}, {AccessDenied, "File Access Denied"},
-        {InvalidDrive, "Invalid Drive Number"}, {DiskRead, "Disk Read Error"},
-        {DiskWrite, "Disk Write Error"}, {FileNotAssigned, "File NOT Assigned"},
-        {FileNotOpen, "FIle NOT Opened"}, {NotOpenForInput, "File NOT Opened for Input"},
-        {NotOpenForOutput, "File NOT Opened for Output"}, {DiskFull, "Disk Full, Change Disk"},
-        {PrinterOffLine, "Printer OFF LINE ?"}, {CheckPrinter, "Check Printer"},
-        {WriteProtected, "Disk is Write Protected"}, {UnknownUnit, "UnKnown Unit"},
-        {NotReady, "Drive or Printer NOT Ready"}, {SeekError, "Disk Seek Error"},
-        {UnknownMedia, "Unknown Media Type"}, {OutOfPaper, "Printer Out of Paper"},
-        {WriteFault, "Drive or Printer Write Fault"}, {ReadFault, "Device Read Fault"},
-        {HardwareFailure, "Hardware Failure"}, {NameTooLong, "File Name Too Long"},
-        {None, "UnKnown Error"}, {DosError{1}, "UnKnown Error"},
-        {DosError{153}, "UnKnown Error"}, {DosError{0xFFFF}, "UnKnown Error"},
+        {FileNotFound, 2, "File NOT Found"},
+        {PathNotFound, 3, "Path NOT Found"},
+        {TooManyOpenFiles, 4, "Too Many Open Files"},
+        {AccessDenied, 5, "File Access Denied"},
+        {InvalidDrive, 15, "Invalid Drive Number"},
+        {DiskRead, 100, "Disk Read Error"},
+        {DiskWrite, 101, "Disk Write Error"},
+        {FileNotAssigned, 102, "File NOT Assigned"},
+        {FileNotOpen, 103, "FIle NOT Opened"},
+        {NotOpenForInput, 104, "File NOT Opened for Input"},
+        {NotOpenForOutput, 105, "File NOT Opened for Output"},
+        {DiskFull, 111, "Disk Full, Change Disk"},
+        {PrinterOffLine, 112, "Printer OFF LINE ?"},
+        {CheckPrinter, 113, "Check Printer"},
+        {WriteProtected, 150, "Disk is Write Protected"},
+        {UnknownUnit, 151, "UnKnown Unit"},
+        {NotReady, 152, "Drive or Printer NOT Ready"},
+        {SeekError, 156, "Disk Seek Error"},
+        {UnknownMedia, 157, "Unknown Media Type"},
+        {OutOfPaper, 159, "Printer Out of Paper"},
+        {WriteFault, 160, "Drive or Printer Write Fault"},
+        {ReadFault, 161, "Device Read Fault"},
+        {HardwareFailure, 162, "Hardware Failure"},
+        {NameTooLong, 163, "File Name Too Long"},
+        {None, 0, "UnKnown Error"},
+        {GeneralFailure, 31, "UnKnown Error"},
+        {HeapOverflow, 203, "UnKnown Error"},
+        {DosError{1}, 1, "UnKnown Error"},
+        {DosError{153}, 153, "UnKnown Error"},
+        {DosError{0xFFFF}, 0xFFFF, "UnKnown Error"},
     };
-    for (const Case& c : cases) EXPECT_STREQ(IoErrorText(c.code), c.text) << DosErrorNumber(c.code);
+    for (const Case& c : cases) {
+        EXPECT_EQ(DosErrorNumber(c.code), c.number) << c.text;
+        EXPECT_STREQ(IoErrorText(static_cast<DosError>(c.number)), c.text) << c.number;
+    }
 }
