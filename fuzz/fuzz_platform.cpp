@@ -1,6 +1,6 @@
 #include "fuzz_platform.h"
 
-#include "fuzz_terminal.h"
+#include "terminal_model.h"
 
 #include "database/part_index.h"
 #include "platform/console/console.h"
@@ -29,11 +29,12 @@ void (*editScreenWaits)() = nullptr;
 bool trace = false;
 
 // The terminal the pictures are painted for: every picture the program presents is
-// turned into terminal bytes, fed to a stand-in terminal and compared with the cells.
+// turned into terminal bytes, fed to the model terminal the painter's tests use, and
+// compared with the cells: glyphs and colours.
 PaintStyle style;
 ShownScreen shown;
 std::string painted;
-FuzzTerminal terminal;
+TerminalModel terminal;
 std::uint16_t checkedCells[ScreenCells] = {};   // the cells last found shown right
 
 std::filesystem::path runDir;
@@ -55,11 +56,12 @@ void Present() {
     painted.clear();
     const ScreenPicture picture{ScreenBuffer, Console.curX, Console.curY, Console.cursorShape};
     PaintScreen(shown, picture, style, painted);
-    if (const std::string fault = FeedTerminal(terminal, painted, style); !fault.empty()) FuzzFailure(fault);
+    terminal.utf8 = style.utf8;
+    terminal.Feed(painted);
+    if (!terminal.faults.empty()) FuzzFailure(terminal.faults.front());
     // Nothing sent for cells that were shown right last time: nothing to compare.
     if (painted.empty() && std::memcmp(checkedCells, ScreenBuffer, sizeof checkedCells) == 0) return;
-    if (const std::string fault = CheckTerminalShows(terminal, ScreenBuffer, style); !fault.empty())
-        FuzzFailure(fault);
+    if (const std::string fault = CompareWithCells(terminal, ScreenBuffer); !fault.empty()) FuzzFailure(fault);
     std::memcpy(checkedCells, ScreenBuffer, sizeof checkedCells);
 }
 
@@ -168,7 +170,7 @@ void UseFuzzPlatform(FuzzKeyboard keys, DosError (*fileFault)(FileOp, const char
     editScreenWaits = onEditScreenWait;
     trace = std::getenv("BRANTOK_FUZZ_TRACE") != nullptr;
     ForgetShownScreen(shown);
-    terminal = FuzzTerminal{};
+    terminal = TerminalModel{};
     std::memset(checkedCells, 0xFF, sizeof checkedCells);
     Platform = PlatformProcs{Present, KeyPressed, ReadKeyByte, NowMs, Delay,
                              SoundOn, SoundOff, Bell, GetDate, fileFault};

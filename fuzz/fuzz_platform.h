@@ -4,9 +4,10 @@
 // (through EndProgram), so that the shutdown runs and nothing is left open.
 //
 // The checks every run makes: every picture the program presents is painted into
-// terminal bytes as the real terminal gets them, and a stand-in terminal fed with them
-// must then show every cell's glyph (fuzz_terminal.h): no byte of a record reaches the
-// terminal as a control byte or an escape sequence. The EDIT screen never waits for a
+// terminal bytes as the real terminal gets them, and the model terminal fed with them
+// (tests/platform/terminal_model.h, shared with the painter's tests) must then show every
+// cell's glyph and colours: no byte of a record reaches the terminal as a control byte or
+// an escape sequence. The EDIT screen never waits for a
 // key with a pop-up window still open, and no other screen waits with none; pop-ups
 // never nest deeper than the window stack holds; what the EDIT screen shows when it
 // waits agrees with the index (EditScreenIsWaiting); and whatever else a target asks for

@@ -37,6 +37,7 @@ struct Painter {
     std::string Paint() {
         std::string out;
         PaintScreen(shown, ScreenPicture{cells, curX, curY, shape}, style, out);
+        model.utf8 = style.utf8;
         model.Feed(out);
         return out;
     }
@@ -244,6 +245,8 @@ TEST(ScreenPainter, AsciiTerminalsGetPrintableStandIns) {
     std::string row5;
     for (int x = 1; x <= 9; ++x) row5 += static_cast<char>(p.model.At(x, 5).glyph);
     EXPECT_EQ(row5, "+=+|><^ve");
+    EXPECT_EQ(CompareWithCells(p.model, p.cells), "");
+    EXPECT_TRUE(p.model.faults.empty()) << p.model.faults[0];
 }
 
 TEST(ScreenPainter, RandomChangesKeepTheTerminalEqualToTheMemory) {

@@ -3,8 +3,6 @@
 #include "platform/terminal/cell_style.h"
 #include "platform/console/cp437.h"
 
-#include <cstdlib>
-
 namespace bt {
 
 namespace {
@@ -14,11 +12,28 @@ std::vector<int> Numbers(std::string_view params) {
     for (char c : params) {
         if (c == ';')
             v.push_back(0);
-        else
+        else if (v.back() < 100000)   // a longer number is wrong anyway: kept from overflowing
             v.back() = v.back() * 10 + (c - '0');
     }
     return v;
 }
+
+// The length of the UTF-8 sequence at bytes[i] (shortest form, no surrogate check
+// needed for the painter's glyphs) and its code point; 0 when it is not one.
+std::size_t DecodeUtf8(std::string_view bytes, std::size_t i, char32_t& cp) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    const std::size_t n = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+    if (n == 0 || i + n > bytes.size()) return 0;
+    cp = b & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+        const auto c = static_cast<unsigned char>(bytes[i + k]);
+        if ((c & 0xC0) != 0x80) return 0;
+        cp = cp << 6 | (c & 0x3F);
+    }
+    return n;
+}
+
+bool DigitsAndSemicolons(std::string_view text) { return text.find_first_not_of("0123456789;") == std::string_view::npos; }
 
 // ANSI red 1, green 2, blue 4 back to the PC's blue 1, green 2, red 4.
 int PcFromAnsi(int ansi) {
@@ -27,6 +42,7 @@ int PcFromAnsi(int ansi) {
 }
 
 int PcFromRgb(int r, int g, int b) {
+    if (r > 255 || g > 255 || b > 255) return -2;
     const std::uint32_t rgb = static_cast<std::uint32_t>(r << 16 | g << 8 | b);
     for (int i = 0; i < 16; ++i)
         if (VgaColour(i) == rgb) return i;
@@ -57,7 +73,7 @@ void TerminalModel::Feed(std::string_view bytes) {
             while (j < bytes.size() && bytes[j] >= 0x30 && bytes[j] <= 0x3F) ++j;
             const std::size_t i0 = j;
             while (j < bytes.size() && bytes[j] >= 0x20 && bytes[j] <= 0x2F) ++j;
-            if (j >= bytes.size()) {
+            if (j >= bytes.size() || bytes[j] < 0x40 || bytes[j] > 0x7E) {
                 faults.push_back("unfinished sequence");
                 return;
             }
@@ -70,45 +86,47 @@ void TerminalModel::Feed(std::string_view bytes) {
             ++i;
             continue;
         }
-        // UTF-8
-        char32_t cp = b;
-        int more = 0;
-        if (b >= 0xF0) {
-            cp = b & 0x07;
-            more = 3;
-        } else if (b >= 0xE0) {
-            cp = b & 0x0F;
-            more = 2;
-        } else if (b >= 0xC0) {
-            cp = b & 0x1F;
-            more = 1;
-        } else if (b >= 0x80) {
-            faults.push_back("stray UTF-8 continuation");
+        if (b < 0x80) {
+            Put(b);
+            ++i;
+            continue;
         }
-        ++i;
-        for (; more > 0 && i < bytes.size(); --more, ++i)
-            cp = cp << 6 | (static_cast<unsigned char>(bytes[i]) & 0x3F);
+        if (!utf8) {
+            faults.push_back("a byte above 127 sent to an ASCII terminal");
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const std::size_t n = DecodeUtf8(bytes, i, cp);
+        if (n == 0) {
+            faults.push_back("malformed UTF-8");
+            ++i;
+            continue;
+        }
+        i += n;
         if (cp >= 0x80 && cp < 0xA0) faults.push_back("C1 control character");
         Put(cp);
     }
 }
 
 void TerminalModel::Put(char32_t glyph) {
-    if (x > cols) {
-        if (!autowrap) {
-            x = cols;
-        } else {
-            x = 1;
-            if (y < rows) ++y;
-        }
+    if (x == 0 || y == 0) {
+        faults.push_back("a character written where the cursor is not known");
+        return;
+    }
+    if (wrapPending) {
+        faults.push_back("a character written past the last column");
+        return;
     }
     ModelCell& c = At(x, y);
     c.glyph = glyph;
     c.fg = fg;
     c.bg = bg;
     c.blink = blink;
-    ++x;
-    if (x > cols && !autowrap) x = cols;
+    if (x == cols)
+        wrapPending = true;
+    else
+        ++x;
 }
 
 void TerminalModel::Sequence(std::string_view params, std::string_view intermediates, char final) {
@@ -122,28 +140,47 @@ void TerminalModel::Sequence(std::string_view params, std::string_view intermedi
         return;
     }
     if (!params.empty() && params[0] == '?') {
-        const int n = std::atoi(std::string(params.substr(1)).c_str());
+        if (!DigitsAndSemicolons(params.substr(1))) {
+            faults.push_back("unexpected sequence CSI " + all);
+            return;
+        }
+        const int n = Numbers(params.substr(1))[0];
         if (final == 'h' || final == 'l') {
             const bool on = final == 'h';
             if (n == 25) cursorVisible = on;
             else if (n == 7) autowrap = on;
             else if (n == 1049) alternate = on;
             else faults.push_back("unexpected mode CSI " + all);
-        } else if (final == 'c') {
+        } else if (final == 'c' && (n == 0 || n == 2 || n == 8)) {
             linuxCursor = n;
         } else {
             faults.push_back("unexpected sequence CSI " + all);
         }
         return;
     }
+    if (!DigitsAndSemicolons(params)) {
+        faults.push_back("unexpected sequence CSI " + all);
+        return;
+    }
     const std::vector<int> n = Numbers(params);
     switch (final) {
         case 'H':
-            y = n[0] ? n[0] : 1;
-            x = n.size() > 1 && n[1] ? n[1] : 1;
-            return;
         case 'G':
-            x = n[0] ? n[0] : 1;
+            if (params.size() > 5) break;
+            if (final == 'H') {
+                y = n[0] ? n[0] : 1;
+                x = n.size() > 1 && n[1] ? n[1] : 1;
+            } else if (y == 0) {
+                faults.push_back("the cursor placed in a row that is not known");
+                return;
+            } else {
+                x = n[0] ? n[0] : 1;
+            }
+            if (x < 1 || x > cols || y < 1 || y > rows) {
+                faults.push_back("the cursor moved off the screen");
+                x = y = 0;
+            }
+            wrapPending = false;
             return;
         case 'm':
             Sgr(params);
@@ -195,21 +232,21 @@ void TerminalModel::Sgr(std::string_view params) {
     }
 }
 
-std::string CompareWithCells(TerminalModel& model, const std::uint16_t* cells) {
+std::string CompareWithCells(const TerminalModel& model, const std::uint16_t* cells) {
     std::string diff;
     int shown = 0;
-    for (int row = 1; row <= 25; ++row) {
-        for (int col = 1; col <= 80; ++col) {
-            const std::uint16_t cell = cells[(row - 1) * 80 + (col - 1)];
+    for (int row = 1; row <= model.rows; ++row) {
+        for (int col = 1; col <= model.cols; ++col) {
+            const std::uint16_t cell = cells[(row - 1) * model.cols + (col - 1)];
             const auto ch = static_cast<std::uint8_t>(cell & 0xFF);
             const auto attr = static_cast<std::uint8_t>(cell >> 8);
             const ModelCell& m = model.At(col, row);
+            const char32_t glyph = model.utf8 ? Cp437ToUnicode(ch) : static_cast<char32_t>(AsciiGlyph(ch));
             bool same = m.bg == ((attr >> 4) & 7);
             if (BlankGlyph(ch))
                 same = same && (m.glyph == U' ' || m.glyph == U'\u00A0');
             else
-                same = same && m.glyph == Cp437ToUnicode(ch) && m.fg == (attr & 15) &&
-                       m.blink == ((attr & 0x80) != 0);
+                same = same && m.glyph == glyph && m.fg == (attr & 15) && m.blink == ((attr & 0x80) != 0);
             if (!same && shown++ < 5) {
                 diff += "cell " + std::to_string(col) + "," + std::to_string(row) + ": wanted char " +
                         std::to_string(ch) + " attr " + std::to_string(attr) + ", shows U+" +

@@ -1,8 +1,12 @@
 #pragma once
-// A small model of a terminal for the painter's tests: it takes the bytes the painter
-// writes and keeps the cells, colours and cursor a terminal would show. It knows only the
-// sequences the painter may send; anything else (and every raw control byte) is noted
-// in `faults`.
+// The one model of a terminal, for the painter's tests and the fuzz harness: it takes
+// the bytes the painter writes and keeps the cells, colours and cursor a terminal would
+// show. It acts on the sequences the painter may send and nothing else; anything else is
+// noted in `faults`: every raw control byte, an escape that starts no CSI sequence, an
+// unfinished or unknown sequence, malformed UTF-8, a C1 control, a byte above 127 on an
+// ASCII terminal, a character written where the cursor is not known or past the last
+// column (the painter never lets the terminal wrap), the cursor moved off the screen.
+// So no byte of a record can reach the terminal as anything but its glyph.
 
 #include <cstdint>
 #include <string>
@@ -19,9 +23,11 @@ struct ModelCell {
 };
 
 struct TerminalModel {
+    bool utf8 = true;               // false: an ASCII terminal
     int cols = 80, rows = 25;
     std::vector<ModelCell> cells = std::vector<ModelCell>(80 * 25);
-    int x = 1, y = 1;
+    int x = 0, y = 0;               // the cursor, 1-based; 0: not known yet
+    bool wrapPending = false;       // the last column was written
     int fg = -1, bg = -1;
     bool blink = false;
     bool cursorVisible = true;
@@ -33,6 +39,7 @@ struct TerminalModel {
 
     void Feed(std::string_view bytes);
     ModelCell& At(int column, int row) { return cells[(row - 1) * cols + (column - 1)]; }
+    const ModelCell& At(int column, int row) const { return cells[(row - 1) * cols + (column - 1)]; }
 
 private:
     void Sequence(std::string_view params, std::string_view intermediates, char final);
@@ -40,10 +47,11 @@ private:
     void Put(char32_t glyph);
 };
 
-// Compares the model with a cell memory (char | attr << 8): every glyph, every
-// background, and the foreground and blink of every cell that shows more than its
-// background. Returns a description of the first few differences, empty when none.
-std::string CompareWithCells(TerminalModel& model, const std::uint16_t* cells);
+// Compares the model with a cell memory (char | attr << 8): every glyph (as the model's
+// kind of terminal shows the character), every background, and the foreground and blink
+// of every cell that shows more than its background. Returns a description of the first
+// few differences, empty when none.
+std::string CompareWithCells(const TerminalModel& model, const std::uint16_t* cells);
 
 }  // namespace bt
 
