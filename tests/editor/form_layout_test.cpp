@@ -9,6 +9,7 @@
 #include "screen/windows.h"
 #include "support/golden.h"
 #include "support/headless.h"
+#include "support/screen_beneath.h"
 
 #include <gtest/gtest.h>
 
@@ -18,37 +19,23 @@ namespace {
 
 const std::string Blanks16(16, ' ');
 
-// A screen beneath the form that the form must give back exactly.
+// A screen beneath the form that the form must give back exactly: the list's, whose
+// cursor is hidden.
 void DrawSomethingBeneath() {
     InitScreen();
     ConSetAttr(0x2E);
     ConGotoXY(3, 12);
     ConWrite("the screen beneath");
     ConGotoXY(7, 9);
+    SetCursorShape(CursorHidden);
 }
 
-struct Beneath {
-    std::uint16_t cells[ScreenCells];
-    ConsoleState console;
-    Beneath() {
-        std::memcpy(cells, ScreenBuffer, sizeof cells);
-        console = Console;
-    }
-    void ExpectBack() const {
-        EXPECT_EQ(std::memcmp(cells, ScreenBuffer, sizeof cells), 0) << "the screen beneath is not back";
-        EXPECT_EQ(Console.attr, console.attr);
-        EXPECT_EQ(Console.curX, console.curX);
-        EXPECT_EQ(Console.curY, console.curY);
-        EXPECT_EQ(Console.winX2, console.winX2);
-        EXPECT_EQ(WindowDepth, 1);
-    }
-};
 
 TEST(EditForm, NewPartFormAsDrawn) {
     HeadlessConsole console;
     FormChecks checks;
     DrawSomethingBeneath();
-    const Beneath beneath;
+    const ScreenBeneath beneath;
     checks.Add([&] {
         ExpectScreenMatchesGolden(console, "editor_new_form");
         EXPECT_EQ(console.Text(21, 1, 7), "       ") << "no F3 entry until a part number is accepted";
@@ -64,7 +51,7 @@ TEST(EditForm, NewPartFormAsDrawn) {
     EXPECT_TRUE(checks.Done());
     EXPECT_EQ(highlight, 17);
     EXPECT_EQ(console.CursorShape(), CursorHidden);
-    beneath.ExpectBack();
+    EXPECT_EQ(beneath.NotBack(), "");
 }
 
 TEST(EditForm, AcceptedPartNumberBringsBackTheF3EntryInCapitals) {
@@ -99,7 +86,7 @@ TEST(EditForm, NumberNotInTheIndexShowsTheMessageAndCloses) {
     FormChecks checks;
     DrawSomethingBeneath();
     ReservePartIndex();
-    const Beneath beneath;
+    const ScreenBeneath beneath;
     checks.Add([&] {
         // the error box over the drawn form, top edge on row 4
         EXPECT_EQ(console.Text(30, 7, 21), "Part Number NOT Found");
@@ -112,7 +99,7 @@ TEST(EditForm, NumberNotInTheIndexShowsTheMessageAndCloses) {
     EXPECT_TRUE(checks.Done());
     EXPECT_TRUE(console.ScriptDone()) << "one key closes it, without a save prompt";
     EXPECT_EQ(highlight, 4);
-    beneath.ExpectBack();
+    EXPECT_EQ(beneath.NotBack(), "");
 }
 
 TEST(EditForm, ClearingAValueLineLeavesTheFrameEdge) {

@@ -3,16 +3,17 @@
 #include "platform/console/console.h"
 #include "platform/platform.h"
 #include "screen/windows.h"
+#include "support/screen_beneath.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
+#include <optional>
 
 namespace bt {
 
 namespace {
 
-std::uint16_t CallerCells[ScreenCells];
+std::optional<ScreenBeneath> Caller;   // what DrawCallingScreen drew
 
 }  // namespace
 
@@ -47,13 +48,9 @@ void DrawCallingScreen(std::uint16_t cursorShape) {
     ConSetAttr(0x1E);
     ConGotoXY(5, 7);
     SetCursorShape(cursorShape);
-    std::memcpy(CallerCells, ScreenBuffer, sizeof CallerCells);
+    Caller.emplace();
 }
 
-bool CallingScreenIntact(std::uint16_t cursorShape) {
-    return std::memcmp(CallerCells, ScreenBuffer, sizeof CallerCells) == 0 && Console.attr == 0x1E &&
-           Console.winX1 == 3 && Console.winY1 == 4 && Console.winX2 == 60 && Console.winY2 == 20 &&
-           ConWhereX() == 5 && ConWhereY() == 7 && Console.cursorShape == cursorShape;
-}
+std::string CallingScreenNotBack(std::uint16_t cursorShape) { return Caller->NotBack(cursorShape); }
 
 }  // namespace bt

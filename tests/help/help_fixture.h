@@ -6,6 +6,7 @@
 #include "support/headless.h"
 
 #include <cstdint>
+#include <string>
 
 namespace bt {
 
@@ -26,13 +27,13 @@ void PutBack(const PageShot& shot);
 // A calling screen: bars on rows 1 and 25, a patterned body, attribute 0x1E, the
 // cursor at (5, 7) in the given shape.
 void DrawCallingScreen(std::uint16_t cursorShape);
-// True when the screen, attribute, window, cursor and shape are those DrawCallingScreen
-// left (the shape given).
-bool CallingScreenIntact(std::uint16_t cursorShape);
+// Empty when the screen, attribute, window, cursor, window depth and the shape given are
+// back as DrawCallingScreen left them; else what is not (see ScreenBeneath).
+std::string CallingScreenNotBack(std::uint16_t cursorShape);
 
 }  // namespace bt
 
-using bt::CallingScreenIntact;
+using bt::CallingScreenNotBack;
 using bt::DrawCallingScreen;
 using bt::PageShot;
 using bt::PutBack;

@@ -67,7 +67,7 @@ TEST_P(HelpPage, ShowsItsPageOverTheCallersBarsAndGivesTheScreenBack) {
 
     EXPECT_TRUE(console.ScriptDone()) << "the leaving key was not read whole";
     EXPECT_EQ(WindowDepth, 1);
-    EXPECT_TRUE(CallingScreenIntact(page.hidesCursor ? CursorNormal : CursorInsert)) << console.Dump();
+    EXPECT_EQ(CallingScreenNotBack(page.hidesCursor ? CursorNormal : CursorInsert), "") << console.Dump();
     ASSERT_TRUE(shot.taken);
     EXPECT_EQ(shot.console.cursorShape, page.hidesCursor ? CursorHidden : CursorInsert);
     // The page writes only inside the frame: columns 2 to 79, rows 2 to 23.

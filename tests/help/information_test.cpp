@@ -75,7 +75,7 @@ TEST(Information, ShowsTheProgramAndDatabaseFiguresAndGivesTheScreenBack) {
 
     EXPECT_TRUE(console.ScriptDone()) << "the leaving key was not read whole";
     EXPECT_EQ(WindowDepth, 1);
-    EXPECT_TRUE(CallingScreenIntact(CursorNormal)) << console.Dump();
+    EXPECT_EQ(CallingScreenNotBack(CursorNormal), "") << console.Dump();
     ASSERT_TRUE(shot.taken);
     EXPECT_EQ(shot.console.cursorShape, CursorHidden);
     PutBack(shot);
@@ -94,7 +94,7 @@ TEST(Information, WithoutTheProgramFileShowsTheSizeOfTheRunningProgram) {
 
     ShowInformation();
 
-    EXPECT_TRUE(CallingScreenIntact(CursorHidden));
+    EXPECT_EQ(CallingScreenNotBack(CursorHidden), "");
     PutBack(shot);
     const std::int64_t self = SelfExecutableBytes();
     ASSERT_GT(self, 0);

@@ -12,6 +12,7 @@
 #include "support/disk_limit.h"
 #include "support/golden.h"
 #include "support/headless.h"
+#include "support/screen_beneath.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,6 @@ struct ReportRun {
     std::string File(const std::string& name) const { return ReadFileBytes(dir.File(name)); }
     bool Exists(const std::string& name) const { return std::filesystem::exists(dir.File(name)); }
 };
-
-std::vector<std::uint16_t> Screen() { return {std::begin(ScreenBuffer), std::end(ScreenBuffer)}; }
 
 // A row of the print window's text area (screen columns 22-59) at the last key read.
 std::string AreaRowAtLastRead(int areaRow) {
@@ -79,7 +78,7 @@ DosError FailThirdRecordRead(FileOp op, const char* path) {
 TEST(PrintList, MasterPartsFileOfTheSmallFixture) {
     ReportRun run(SmallFixture());
     const std::string database = DatabaseBytes();
-    const auto before = Screen();
+    const ScreenBeneath beneath;
     RecordScreensAtReads();
     TypeForWait(run.console, {Enter});
     PrintList(PartIndex, PartCount, true, "MASTER.LST");
@@ -87,7 +86,7 @@ TEST(PrintList, MasterPartsFileOfTheSmallFixture) {
     const std::string file = run.File("MASTER.LST");
     ExpectBytesMatchGolden(file, "reports_master_small.lst");
     EXPECT_EQ(run.Printed(), file) << "the printer gets the file byte for byte";
-    EXPECT_EQ(Screen(), before) << "the screen beneath comes back";
+    EXPECT_EQ(beneath.NotBack(), "");
     EXPECT_EQ(DatabaseBytes(), database);
     EXPECT_EQ(WindowDepth, 1);
 
@@ -212,7 +211,7 @@ TEST(PrintList, PrintFileGoesToTheDatabasesDirectory) {
 TEST(PrintTotalsSummary, FileFiguresAndPrintingTwice) {
     ReportRun run(SmallFixture());
     const std::string database = DatabaseBytes();
-    const auto before = Screen();
+    const ScreenBeneath beneath;
     RecordScreensAtReads();
     TypeForWait(run.console, {"x", F4, F4, F2, Enter});
     PrintTotalsSummary(PartIndex, PartCount, "TOTALS.LST");
@@ -222,7 +221,7 @@ TEST(PrintTotalsSummary, FileFiguresAndPrintingTwice) {
     EXPECT_EQ(run.Printed(), file + file) << "each F4 prints the whole file from its first line";
     EXPECT_EQ(run.console.bells, 2) << "a letter and F2 ring the bell";
     EXPECT_EQ(AreaRowAtLastRead(14), "") << "the status row is cleared after printing";
-    EXPECT_EQ(Screen(), before);
+    EXPECT_EQ(beneath.NotBack(), "");
     EXPECT_EQ(DatabaseBytes(), database);
 }
 
@@ -297,7 +296,7 @@ TEST(SendToPrinter, OtherKeysAreSwallowedAndAnAbortBeforeAnyLineSendsNothing) {
 TEST(SendToPrinter, PrinterFailingInTheMiddleStopsPrintingOnly) {
     ReportRun run(NumberedParts(60));
     const std::string database = DatabaseBytes();
-    const auto before = Screen();
+    const ScreenBeneath beneath;
     FailPrinterWritesForTest(5);
     RecordScreensAtReads();
     TypeForWait(run.console, {"r", "a", Enter});
@@ -307,7 +306,7 @@ TEST(SendToPrinter, PrinterFailingInTheMiddleStopsPrintingOnly) {
     EXPECT_EQ(run.Printed(), FirstLines(file, 5)) << "the line is not sent twice";
     EXPECT_EQ(ReadsShowing(" Press any key to continue ", 20), 1);
     EXPECT_EQ(DatabaseBytes(), database);
-    EXPECT_EQ(Screen(), before);
+    EXPECT_EQ(beneath.NotBack(), "");
     EXPECT_EQ(WindowDepth, 1);
 }
 
@@ -322,7 +321,7 @@ TEST(SendToPrinter, CommandPrinterGetsTheSameBytes) {
 TEST(PrintList, PrintFileThatCannotBeCreated) {
     ReportRun run(SmallFixture());
     const std::string database = DatabaseBytes();
-    const auto before = Screen();
+    const ScreenBeneath beneath;
     run.console.fileFault = FailCreatingMaster;
     RecordScreensAtReads();
     TypeForWait(run.console, {"r", "a"});
@@ -331,7 +330,7 @@ TEST(PrintList, PrintFileThatCannotBeCreated) {
     EXPECT_TRUE(run.console.ScriptDone());
     EXPECT_FALSE(run.Exists("MASTER.LST"));
     EXPECT_EQ(run.Printed(), "");
-    EXPECT_EQ(Screen(), before);
+    EXPECT_EQ(beneath.NotBack(), "");
     EXPECT_EQ(DatabaseBytes(), database);
 
     // A fault that goes away: Retry creates the file and the run goes on.
@@ -345,7 +344,7 @@ TEST(PrintList, PrintFileThatCannotBeCreated) {
 TEST(PrintList, DiskTooFullByTheEstimate) {
     ReportRun run(SmallFixture());
     const std::string database = DatabaseBytes();
-    const auto before = Screen();
+    const ScreenBeneath beneath;
     std::filesystem::copy_file(run.dir.File("PARTFILE.DB"), run.dir.File("MASTER.LST"));
     FreeSpace = EstimatedPrintFileSize(PartCount) - 1;
     RecordScreensAtReads();
@@ -354,7 +353,7 @@ TEST(PrintList, DiskTooFullByTheEstimate) {
     EXPECT_EQ(ReadsShowing("Disk Full, Change Disk", 17), 3) << "every Retry gives the same box";
     EXPECT_FALSE(run.Exists("MASTER.LST")) << "the new file is deleted";
     EXPECT_EQ(run.Printed(), "");
-    EXPECT_EQ(Screen(), before);
+    EXPECT_EQ(beneath.NotBack(), "");
     EXPECT_EQ(DatabaseBytes(), database);
 
     // Exactly enough room is enough.

@@ -9,12 +9,14 @@
 #include "screen/windows.h"
 #include "support/golden.h"
 #include "support/headless.h"
+#include "support/screen_beneath.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,7 @@ namespace {
 struct MenuTest {
     HeadlessConsole console;
     TempDir dir;
-    std::vector<std::uint16_t> beneath;
+    std::optional<ScreenBeneath> beneath;
 
     explicit MenuTest(const std::vector<PartRecord>& parts = SmallFixture()) {
         OpenFixtureDatabase(parts);
@@ -31,12 +33,10 @@ struct MenuTest {
         // Something to come back to: a patterned screen.
         for (int i = 0; i < ScreenCells; ++i)
             ScreenBuffer[i] = static_cast<std::uint16_t>(0x2700 | ('a' + i % 26));
-        beneath.assign(std::begin(ScreenBuffer), std::end(ScreenBuffer));
         SetCursorShape(CursorNormal);
+        beneath.emplace();
     }
-    bool ScreenRestored() const {
-        return std::equal(beneath.begin(), beneath.end(), std::begin(ScreenBuffer));
-    }
+    std::string NotBack() const { return beneath->NotBack(); }
 };
 
 std::uint8_t AttrAtRead(std::size_t read, int column, int row) {
@@ -63,7 +63,7 @@ TEST(ReportMenu, DrawnAndLeftWithF10) {
     GoldenScreensAtReads({"reports_menu.txt"});
     TypeForWait(t.console, {F10});
     ShowReportMenu();
-    EXPECT_TRUE(t.ScreenRestored());
+    EXPECT_EQ(t.NotBack(), "");
     EXPECT_EQ(t.console.CursorShape(), CursorNormal) << "the cursor shape comes back";
     EXPECT_EQ(WindowDepth, 1);
     // Hidden while the box is up.
@@ -92,7 +92,7 @@ TEST(ReportMenu, HelpOnF9) {
     ShowReportMenu();
     EXPECT_EQ(ReadsShowing("Help... View / Print Reports"), 1);
     EXPECT_EQ(HighlightedRow(3, 22, 59, MenuRows), 14) << "the same entry after the help";
-    EXPECT_TRUE(t.ScreenRestored());
+    EXPECT_EQ(t.NotBack(), "");
 }
 
 TEST(ReportMenu, MasterPartsFileIsWrittenAndPrintedWithoutAQuestion) {
@@ -107,7 +107,7 @@ TEST(ReportMenu, MasterPartsFileIsWrittenAndPrintedWithoutAQuestion) {
     EXPECT_EQ(ReadFileBytes(t.dir.File("printer.out")), file);
     EXPECT_EQ(ReadsShowing("Print Filename : MASTER.LST", 8), 1);
     EXPECT_EQ(HighlightedRow(2, 22, 59, MenuRows), 11);
-    EXPECT_TRUE(t.ScreenRestored());
+    EXPECT_EQ(t.NotBack(), "");
     EXPECT_EQ(DatabaseBytes(), database);
 }
 
@@ -120,7 +120,7 @@ TEST(ReportMenu, TotalsSummaryPrintsOnF4) {
     EXPECT_NE(file.find("   Total Part Numbers   : 5\n"), std::string::npos);
     EXPECT_EQ(ReadFileBytes(t.dir.File("printer.out")), file);
     EXPECT_EQ(HighlightedRow(4, 22, 59, MenuRows), 17);
-    EXPECT_TRUE(t.ScreenRestored());
+    EXPECT_EQ(t.NotBack(), "");
 }
 
 TEST(ReportMenu, TotalsWindowHelpAndRefusedKeys) {
@@ -143,7 +143,7 @@ TEST(SelectReportField, DrawnWrapsAndHelps) {
     for (const auto& [read, row] : bars) EXPECT_EQ(HighlightedRow(read, 25, 56, FieldRows), row) << read;
     EXPECT_EQ(ReadsShowing("Help... View / Print By Selected Fields"), 1);
     EXPECT_EQ(t.console.bells, 1);
-    EXPECT_TRUE(t.ScreenRestored());
+    EXPECT_EQ(t.NotBack(), "");
 }
 
 TEST(SelectReportField, EachFieldsTextBox) {
@@ -173,7 +173,7 @@ TEST(SelectReportField, EachFieldsTextBox) {
         EXPECT_NE(AttrAtRead(box, c.firstColumn - 1, 12), 0x70);
         EXPECT_NE(AttrAtRead(box, c.firstColumn + c.length, 12), 0x70);
         EXPECT_EQ(t.console.bells, 1) << "PgDn ends the field and rings";
-        EXPECT_TRUE(t.ScreenRestored());
+        EXPECT_EQ(t.NotBack(), "");
         EXPECT_EQ(WindowDepth, 1);
     }
 }
@@ -185,7 +185,7 @@ TEST(ReportMenu, DescriptionBoxDrawnAndClosedByBlanks) {
     ShowReportMenu();
     EXPECT_EQ(HighlightedRow(ScreensAtReads().size() - 1, 22, 59, MenuRows), 16)
         << "back on Description after a blank text";
-    EXPECT_TRUE(t.ScreenRestored());
+    EXPECT_EQ(t.NotBack(), "");
 }
 
 TEST(ReportMenu, TextBoxHelpAndF10) {
@@ -195,7 +195,7 @@ TEST(ReportMenu, TextBoxHelpAndF10) {
     ShowReportMenu();
     EXPECT_EQ(ReadsShowing("Help... Enter a TEXT STRING"), 1);
     EXPECT_EQ(t.console.bells, 0) << "the Description box passes other keys by without a sound";
-    EXPECT_TRUE(t.ScreenRestored());
+    EXPECT_EQ(t.NotBack(), "");
 }
 
 TEST(ReportMenu, EveryDisplayEntryReachesItsSubListAndPrintsItsFile) {
@@ -243,7 +243,7 @@ TEST(ReportMenu, EveryDisplayEntryReachesItsSubListAndPrintsItsFile) {
         ASSERT_GT(ScreensAtReads().size(), panned);
         EXPECT_NE(ScreensAtReads()[panned][2].find(c.heading), std::string::npos)
             << c.file << ": " << ScreensAtReads()[panned][2];
-        EXPECT_TRUE(t.ScreenRestored()) << c.file;
+        EXPECT_EQ(t.NotBack(), "") << c.file;
         EXPECT_EQ(DatabaseBytes(), database);
     }
 }
@@ -256,7 +256,7 @@ TEST(ReportMenu, SearchesThatFindNothing) {
         ShowReportMenu();
         EXPECT_EQ(ReadsShowing("NO Depleted Stock Found"), 1);
         EXPECT_EQ(HighlightedRow(ScreensAtReads().size() - 1, 22, 59, MenuRows), 14);
-        EXPECT_TRUE(t.ScreenRestored());
+        EXPECT_EQ(t.NotBack(), "");
     }
     {
         MenuTest t;
@@ -268,7 +268,7 @@ TEST(ReportMenu, SearchesThatFindNothing) {
         const auto& again = ScreensAtReads()[ScreensAtReads().size() - 2];
         EXPECT_EQ(again[12].substr(32, 16), std::string(16, ' '));
         EXPECT_NE(again[9].find("Enter Search Text"), std::string::npos);
-        EXPECT_TRUE(t.ScreenRestored());
+        EXPECT_EQ(t.NotBack(), "");
     }
     {
         MenuTest t;
@@ -277,7 +277,7 @@ TEST(ReportMenu, SearchesThatFindNothing) {
         ShowReportMenu();
         EXPECT_EQ(ReadsShowing("NO Text Match Found"), 1);
         EXPECT_NE(ScreensAtReads()[ScreensAtReads().size() - 3][9].find("Enter Location Text"), std::string::npos);
-        EXPECT_TRUE(t.ScreenRestored());
+        EXPECT_EQ(t.NotBack(), "");
     }
 }
 
@@ -293,6 +293,6 @@ TEST(ReportMenu, TheDeepestChainUsesEveryWindow) {
     EXPECT_EQ(*std::max_element(DepthsAtReads().begin(), DepthsAtReads().end()), MaxWindows);
     EXPECT_EQ(ReadsShowing("MAX WINDOWS"), 0);
     EXPECT_TRUE(std::filesystem::exists(t.dir.File("LOCATION.LST")));
-    EXPECT_TRUE(t.ScreenRestored());
+    EXPECT_EQ(t.NotBack(), "");
     EXPECT_EQ(WindowDepth, 1);
 }

@@ -7,6 +7,7 @@
 #include "screen/error_boxes.h"
 #include "support/database_fixture.h"
 #include "support/headless.h"
+#include "support/screen_beneath.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -14,33 +15,6 @@
 #include <cstring>
 
 namespace {
-
-struct ConsoleSnapshot {
-    std::uint16_t cells[ScreenCells];
-    ConsoleState state;
-    std::int16_t depth;
-};
-
-ConsoleSnapshot Snapshot() {
-    ConsoleSnapshot s;
-    std::memcpy(s.cells, ScreenBuffer, sizeof s.cells);
-    s.state = Console;
-    s.depth = WindowDepth;
-    return s;
-}
-
-void ExpectUnchanged(const ConsoleSnapshot& before) {
-    EXPECT_EQ(std::memcmp(before.cells, ScreenBuffer, sizeof before.cells), 0) << "screen cells";
-    EXPECT_EQ(before.state.attr, Console.attr);
-    EXPECT_EQ(before.state.winX1, Console.winX1);
-    EXPECT_EQ(before.state.winY1, Console.winY1);
-    EXPECT_EQ(before.state.winX2, Console.winX2);
-    EXPECT_EQ(before.state.winY2, Console.winY2);
-    EXPECT_EQ(before.state.curX, Console.curX);
-    EXPECT_EQ(before.state.curY, Console.curY);
-    EXPECT_EQ(before.state.cursorShape, Console.cursorShape);
-    EXPECT_EQ(before.depth, WindowDepth);
-}
 
 // A busy screen under the boxes, so that restoring it is a real test.
 void BusyScreen() {
@@ -61,11 +35,11 @@ void BusyScreen() {
 TEST(ShowError, DrawsTheWorkedExampleAndRestoresEverything) {
     HeadlessConsole console;
     BusyScreen();
-    const ConsoleSnapshot before = Snapshot();
+    const ScreenBeneath before;
     RecordScreensAtKeyReads(console);
     console.Type({"x"});
     ShowError("Part Number NOT Found", 4);
-    ExpectUnchanged(before);
+    EXPECT_EQ(before.NotBack(), "");
     // One key wait, after the buzz was heard over the box.
     ASSERT_EQ(ScreensAtKeyReads().size(), 1u);
     const ScreenShot s = ScreensAtKeyReads().back();
@@ -138,10 +112,10 @@ TEST(ShowError, BoxWidthFollowsTheMessage) {
 TEST(CheckIoError, NoErrorDrawsNothing) {
     HeadlessConsole console;
     BusyScreen();
-    const ConsoleSnapshot before = Snapshot();
+    const ScreenBeneath before;
     EXPECT_EQ(CheckIoError(true, DosError::None), IoAnswer::Ok);
     EXPECT_EQ(console.bells, 0);
-    ExpectUnchanged(before);
+    EXPECT_EQ(before.NotBack(), "");
 }
 
 TEST(CheckIoError, MissingFileOffersAbortAndRetry) {
@@ -149,7 +123,7 @@ TEST(CheckIoError, MissingFileOffersAbortAndRetry) {
         HeadlessConsole console;
         TempDir dir;
         BusyScreen();
-        const ConsoleSnapshot before = Snapshot();
+        const ScreenBeneath before;
         RecordFile f;
         DosAssign(f, "MISSING.DB");
         DosReset(f, 115);
@@ -161,7 +135,7 @@ TEST(CheckIoError, MissingFileOffersAbortAndRetry) {
         EXPECT_TRUE(console.ScriptDone());
         EXPECT_EQ(console.bells, 1) << "one bell with the box, none for ignored keys";
         EXPECT_TRUE(console.tones.empty());
-        ExpectUnchanged(before);
+        EXPECT_EQ(before.NotBack(), "");
         EXPECT_EQ(DosIoResult(), DosError::None) << "the pending error was taken";
 
         const ScreenShot s = ScreensAtKeyReads().front();

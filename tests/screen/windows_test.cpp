@@ -2,17 +2,11 @@
 #include "screen/windows.h"
 #include "platform/host/program_end.h"
 #include "support/headless.h"
+#include "support/screen_beneath.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace {
-
-std::uint16_t Snapshot[ScreenCells];
-
-void TakeSnapshot() { std::memcpy(Snapshot, ScreenBuffer, sizeof Snapshot); }
-bool ScreenUnchanged() { return std::memcmp(Snapshot, ScreenBuffer, sizeof Snapshot) == 0; }
 
 TEST(WindowStack, OpenWindowClearsItsRectangleAndPutsTheCursorTopLeft) {
     HeadlessConsole console;
@@ -33,20 +27,14 @@ TEST(WindowStack, CloseWindowUndoesEverythingDrawnWhileOpen) {
     ConWindow(5, 5, 30, 12);
     ConSetAttr(0x4E);
     ConGotoXY(3, 4);
-    TakeSnapshot();
-    const ConsoleState before = Console;
+    const ScreenBeneath before;
     OpenWindow(16, 14, 65, 20, Green);
     DrawFrame(1, 1, 80, 25);
     DrawShadow(16, 14, 65, 20);
     ClearCommandBars();
     ConWrite("stray text");
     CloseWindow();
-    EXPECT_TRUE(ScreenUnchanged());
-    EXPECT_EQ(Console.attr, before.attr);
-    EXPECT_EQ(Console.curX, before.curX);
-    EXPECT_EQ(Console.curY, before.curY);
-    EXPECT_EQ(Console.winX1, before.winX1);
-    EXPECT_EQ(Console.winY2, before.winY2);
+    EXPECT_EQ(before.NotBack(), "");
     EXPECT_EQ(WindowDepth, 1);
 }
 
@@ -124,12 +112,12 @@ TEST(Frames, DividerAndHighlightBar) {
     EXPECT_EQ(console.Text(19, 10, 1), "│");
     EXPECT_EQ(console.Text(19, 24, 1), "╧");
     EXPECT_EQ(console.Attr(19, 10), 0x7F);
-    TakeSnapshot();
+    const ScreenBeneath before;
     HighlightBar(25, 12, 56, Green, Yellow);
     EXPECT_EQ(console.Attr(25, 12), 0x2E);
     EXPECT_EQ(console.Attr(56, 12), 0x2E);
     UnhighlightBar(25, 12, 56);
-    EXPECT_TRUE(ScreenUnchanged());
+    EXPECT_EQ(before.NotBack(), "");
 }
 
 TEST(Frames, ClearCommandBarsBlanksRowsOneAndTwentyFiveOnBrown) {
