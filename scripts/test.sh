@@ -66,5 +66,17 @@ cmake --build build/lto -j "$jobs"
 [ $# -gt 0 ] || set -- -LE fuzzing
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build/lto --output-on-failure -j "$jobs" -L "unit|odr"
-ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"
+# Both passes run to their end whatever the first gives; the summary's last line says
+# whether everything passed, and names each skipped test with its reason.
+results=(); status=0
+trap '[ ${#results[@]} -gt 0 ] || echo "all tests: 0 passed, 1 failed (the build failed: no test ran)"' EXIT
+rm -f build/lto/results.xml build/test/results.xml
+results+=("link-time pass (build/lto, unit|odr)=$PWD/build/lto/results.xml")
+ctest --test-dir build/lto --output-on-failure -j "$jobs" -L "unit|odr" \
+      --output-junit "$PWD/build/lto/results.xml" --test-output-size-passed 65536 || status=1
+results+=("main run (build/test)=$PWD/build/test/results.xml")
+ctest --test-dir build/test --output-on-failure -j "$jobs" \
+      --output-junit "$PWD/build/test/results.xml" --test-output-size-passed 65536 "$@" || status=1
+echo
+python3 scripts/test_summary.py "${results[@]}" || status=1
+exit "$status"

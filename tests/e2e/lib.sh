@@ -154,6 +154,11 @@ e2e_quit_from_reports() {
     expect_eq "$(e2e_exit_code)" 0 "exit code"
 }
 e2e_pass() { echo "1 passed, 0 failed: $E2E_NAME"; exit 0; }
+# e2e_skip REASON: the test cannot run here; "SKIPPED: REASON" (quoted by the test
+# command's summary) and status 77, which ctest counts as skipped.
+e2e_skip() { echo "SKIPPED: $*"; exit 77; }
+# e2e_skip_part REASON: a part of the test cannot run here; the rest goes on.
+e2e_skip_part() { echo "SKIPPED: $*"; }
 
 # A pane flag of tmux (alternate_on, cursor_flag, wrap_flag, ...) for the e2e pane.
 e2e_flag() { t display -p -t e2e "#{$1}"; }

@@ -165,7 +165,7 @@ if [ "$as" != skip ]; then
         "the database the user may not write"
     ls shared | grep -qi '\.\(tmp\|jnl\)$' && fail "left beside the database: $(ls shared)"
 else
-    echo "skipped: running as root without setpriv, permission bits cannot be tested" >&2
+    e2e_skip_part "an import into a database the user may not write: running as root without setpriv"
 fi
 
 # ---- A file that is not there -----------------------------------------------------------

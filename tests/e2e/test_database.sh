@@ -68,6 +68,8 @@ if [ "$prefix" != "skip" ]; then
     e2e_keys a
     expect_eq "$(e2e_exit_code)" 0 "exit code after Abort on a read-only file"
     expect_eq "$(md5sum < "$WORK/LOCKED.DB")" "$before" "the read-only file"
+else
+    e2e_skip_part "a database the user may not write: running as root without setpriv"
 fi
 
 # 4. CleanUp on F3: the marked records go, the rest stay in their order, the file keeps

@@ -14,8 +14,7 @@ if [ "$(id -u)" = 0 ]; then
     if command -v setpriv >/dev/null && setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
         E2E_AS="setpriv --reuid=65534 --regid=65534 --clear-groups"
     else
-        echo "skipped: running as root without setpriv, permission bits cannot be tested" >&2
-        e2e_pass
+        e2e_skip "running as root without setpriv, permission bits cannot be tested"
     fi
 fi
 # A copy of the program that nobody may run, in a directory nobody may enter.
