@@ -71,10 +71,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 results=(); status=0
 trap '[ ${#results[@]} -gt 0 ] || echo "all tests: 0 passed, 1 failed (the build failed: no test ran)"' EXIT
 rm -f build/lto/results.xml build/test/results.xml
-results+=("link-time pass (build/lto, unit|odr)=$PWD/build/lto/results.xml")
+results+=("link-time pass=$PWD/build/lto/results.xml")
 ctest --test-dir build/lto --output-on-failure -j "$jobs" -L "unit|odr" \
       --output-junit "$PWD/build/lto/results.xml" --test-output-size-passed 65536 || status=1
-results+=("main run (build/test)=$PWD/build/test/results.xml")
+results+=("main run=$PWD/build/test/results.xml")
 ctest --test-dir build/test --output-on-failure -j "$jobs" \
       --output-junit "$PWD/build/test/results.xml" --test-output-size-passed 65536 "$@" || status=1
 echo

@@ -43,11 +43,11 @@ def main() -> int:
             status = case.get("status")
             if status == "run":
                 counts["passed"] += 1
-                notes += [f"passed, with a part skipped: {test}: {reason}" for reason in reasons]
+                notes += [f"passed, with a part skipped: {test} ({name}): {reason}" for reason in reasons]
             elif status in ("notrun", "disabled") and skip is not None and \
                     skip.get("message", "").startswith(("SKIP_", "Disabled")):
                 counts["skipped"] += 1
-                notes.append(f"skipped: {test}: {'; '.join(reasons) or 'no reason given'}")
+                notes.append(f"skipped: {test} ({name}): {'; '.join(reasons) or 'no reason given'}")
             else:
                 counts["failed"] += 1
                 notes.append(f"FAILED: {test} ({name})")
