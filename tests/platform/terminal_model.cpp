@@ -166,7 +166,6 @@ void TerminalModel::Sequence(std::string_view params, std::string_view intermedi
     switch (final) {
         case 'H':
         case 'G':
-            if (params.size() > 5) break;
             if (final == 'H') {
                 y = n[0] ? n[0] : 1;
                 x = n.size() > 1 && n[1] ? n[1] : 1;

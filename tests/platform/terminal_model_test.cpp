@@ -31,7 +31,7 @@ TEST(TerminalModel, NamesWhatATerminalMustNotGet) {
         {"\x1B[H\xC3\xA9", false, "a byte above 127 sent to an ASCII terminal"},
         {"\x1B[38;2;1;2;3m", true, "colour outside the palette"},
         {"\x1B[7m", true, "unexpected SGR 7"},
-        {"\x1B[99999999999999;1H", true, "unexpected sequence CSI 99999999999999;1H"},
+        {"\x1B[99999999999999;1H", true, "the cursor moved off the screen"},
     };
     for (const auto& c : cases) {
         TerminalModel model;
