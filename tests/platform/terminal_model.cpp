@@ -18,21 +18,6 @@ std::vector<int> Numbers(std::string_view params) {
     return v;
 }
 
-// The length of the UTF-8 sequence at bytes[i] (shortest form, no surrogate check
-// needed for the painter's glyphs) and its code point; 0 when it is not one.
-std::size_t DecodeUtf8(std::string_view bytes, std::size_t i, char32_t& cp) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    const std::size_t n = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
-    if (n == 0 || i + n > bytes.size()) return 0;
-    cp = b & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) {
-        const auto c = static_cast<unsigned char>(bytes[i + k]);
-        if ((c & 0xC0) != 0x80) return 0;
-        cp = cp << 6 | (c & 0x3F);
-    }
-    return n;
-}
-
 bool DigitsAndSemicolons(std::string_view text) { return text.find_first_not_of("0123456789;") == std::string_view::npos; }
 
 // ANSI red 1, green 2, blue 4 back to the PC's blue 1, green 2, red 4.
@@ -97,7 +82,7 @@ void TerminalModel::Feed(std::string_view bytes) {
             continue;
         }
         char32_t cp = 0;
-        const std::size_t n = DecodeUtf8(bytes, i, cp);
+        const std::size_t n = Utf8Character(bytes, i, cp);
         if (n == 0) {
             faults.push_back("malformed UTF-8");
             ++i;
