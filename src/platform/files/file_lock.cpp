@@ -1,5 +1,6 @@
 #include "platform/files/file_lock.h"
 
+#include "platform/files/change_counter.h"
 #include "platform/files/dos_paths.h"
 
 #include <cerrno>
@@ -118,6 +119,7 @@ Try LockCompanion(const std::string& path, LockHolder& holder) {
             continue;
         }
         companionFd = fd;
+        SetChangeCounterFile(fd);
         companionPath = path;
         return Try::Locked;
     }
@@ -129,6 +131,7 @@ void ReleaseCompanion() {
     // Removed only while it is still this one under the name, and while it is locked:
     // a run that opens it meanwhile finds it gone from the name and makes a new one.
     if (StillNamed(companionFd, companionPath)) unlink(companionPath.c_str());
+    SetChangeCounterFile(-1);
     CloseFd(companionFd);
     companionPath.clear();
 }
