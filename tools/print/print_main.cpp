@@ -11,6 +11,11 @@
 //       (or NAME) as PDF. It first says "ready" on standard output when the destination
 //       is found, or "offline" with the reason; then it reads the input to its end,
 //       submits the job and follows it to its end. SIGTERM cancels the job.
+//   brantok-print labels [--layout NAME] [--skip N] [--title TEXT] OUTPUT.pdf | - | --spool [--dest NAME]
+//       Shelf labels (platform/print/label_sheets.h, one a line on standard input) as a
+//       PDF into OUTPUT.pdf (replaced in one step), on standard output (-), or printed on
+//       the spooler in the layout's page size, never scaled. Without --layout the sheet
+//       of the system's paper size.
 //   brantok-print glyphs
 //       Lists the code page 437 characters the print font lacks (none, normally).
 //
@@ -18,6 +23,7 @@
 // 3 the spooler has no destination or does not answer, 4 the spooler refused or
 // aborted the job, 5 stopped by a signal.
 
+#include "label_render.h"
 #include "paper_size.h"
 #include "pdf_render.h"
 #include "sheet_layout.h"
@@ -43,6 +49,9 @@ struct Options {
     std::string paper;
     std::string title;
     std::string destination;
+    std::string layout;
+    std::string skip;
+    bool spool = false;
     std::vector<std::string> files;
 };
 
@@ -75,6 +84,12 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             if (!value(o.title)) return false;
         } else if (a == HelperDestOption) {
             if (!value(o.destination)) return false;
+        } else if (a == HelperLayoutOption) {
+            if (!value(o.layout)) return false;
+        } else if (a == HelperSkipOption) {
+            if (!value(o.skip)) return false;
+        } else if (a == HelperSpoolOption) {
+            o.spool = true;
         } else {
             o.files.push_back(a);
         }
@@ -124,26 +139,59 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
+// A PDF written to a temporary file beside its output and renamed over it when
+// complete, so the output is either the old file or the whole new one. Opened before
+// the work, so that an output that cannot be written is known at once.
+class ReplacementFile {
+public:
+    ~ReplacementFile() { Drop(); }
+    bool Open(const std::string& output) {
+        output_ = output;
+        temporary_ = output + ".XXXXXX";
+        fd_ = mkstemp(temporary_.data());
+        if (fd_ < 0) return Fail(std::strerror(errno));
+        fchmod(fd_, 0666 & ~CurrentUmask());   // as a file made by open() would be
+        return true;
+    }
+    // Writes the PDF and puts it in place; an empty one stands for the `error` that
+    // kept it from being made.
+    bool Commit(const std::string& pdf, const std::string& error = {}) {
+        if (pdf.empty()) return Fail(error);
+        if (!WriteAll(fd_, pdf) || fsync(fd_) != 0 || rename(temporary_.c_str(), output_.c_str()) != 0)
+            return Fail(std::strerror(errno));
+        close(fd_);
+        fd_ = -1;
+        return true;
+    }
+    void Drop() {
+        if (fd_ < 0) return;
+        close(fd_);
+        unlink(temporary_.c_str());
+        fd_ = -1;
+    }
+
+private:
+    bool Fail(const std::string& why) {
+        std::fprintf(stderr, "brantok-print: cannot write %s: %s\n", output_.c_str(), why.c_str());
+        Drop();
+        return false;
+    }
+    std::string output_;
+    std::string temporary_;
+    int fd_ = -1;
+};
+
 HelperExit RunPdf(const Options& o) {
     if (o.files.size() != 2) return HelperExit::Usage;
     const std::string& input = o.files[0];
     const std::string& output = o.files[1];
     PaperSize paper;
     if (!Paper(o, paper)) return HelperExit::Usage;
-    // A temporary file beside the output, renamed over it when complete.
-    std::string temporary = output + ".XXXXXX";
-    const int out = mkstemp(temporary.data());
-    if (out < 0) {
-        std::fprintf(stderr, "brantok-print: cannot write %s: %s\n", output.c_str(), std::strerror(errno));
+    ReplacementFile file;
+    if (!file.Open(output)) {
         if (input == HelperStandardInput) Say(std::string(HelperOffLine));
         return HelperExit::Output;
     }
-    fchmod(out, 0666 & ~CurrentUmask());   // as a file made by open() would be
-    auto give_up = [&](HelperExit code) {
-        close(out);
-        unlink(temporary.c_str());
-        return code;
-    };
     std::string bytes;
     bool read = false;
     if (input == HelperStandardInput) {
@@ -157,18 +205,12 @@ HelperExit RunPdf(const Options& o) {
         }
         if (!read) std::fprintf(stderr, "brantok-print: cannot read %s: %s\n", input.c_str(), std::strerror(errno));
     }
-    if (SpoolerStopRequested) return give_up(HelperExit::Stopped);
-    if (!read) return give_up(HelperExit::Usage);
+    if (SpoolerStopRequested) return HelperExit::Stopped;
+    if (!read) return HelperExit::Usage;
     std::string error;
     const std::string title = o.title.empty() ? BaseName(input == HelperStandardInput ? output : input) : o.title;
     const std::string pdf = RenderPdf(LayOutPrintFile(bytes, paper), paper, title, error);
-    if (pdf.empty() || !WriteAll(out, pdf) || fsync(out) != 0 || rename(temporary.c_str(), output.c_str()) != 0) {
-        std::fprintf(stderr, "brantok-print: cannot write %s: %s\n", output.c_str(),
-                     error.empty() ? std::strerror(errno) : error.c_str());
-        return give_up(HelperExit::Output);
-    }
-    close(out);
-    return HelperExit::Done;
+    return file.Commit(pdf, error) ? HelperExit::Done : HelperExit::Output;
 }
 
 HelperExit Outcome(SpoolResult result, const std::string& why) {
@@ -207,6 +249,77 @@ HelperExit RunSpool(const Options& o) {
     return Outcome(SubmitPdf(settings, queue, o.title.empty() ? "report" : o.title, pdf, why), why);
 }
 
+// The layout asked for, or the sheet of the system's paper size; nullptr, with the
+// reason said, for an unknown one.
+const LabelLayout* ChosenLayout(const Options& o) {
+    if (o.layout.empty()) {
+        std::string paper;
+        SystemPaperSize(paper);
+        return &LabelLayoutForPaper(paper);
+    }
+    if (const LabelLayout* layout = FindLabelLayout(o.layout)) return layout;
+    std::fprintf(stderr, "brantok-print: unknown label layout %s (%s)\n", o.layout.c_str(), LabelLayoutNames().c_str());
+    return nullptr;
+}
+
+// The places to leave empty: 0 up to one less than a page holds.
+bool SkipOf(const Options& o, const LabelLayout& layout, int& skip) {
+    const int perPage = layout.columns * layout.rows;
+    skip = 0;
+    if (o.skip.empty()) return true;
+    bool digits = o.skip.size() <= 6;
+    for (const char c : o.skip) digits = digits && c >= '0' && c <= '9';
+    if (digits) skip = std::stoi(o.skip);
+    if (digits && skip < perPage) return true;
+    std::fprintf(stderr, "brantok-print: --skip %s: a %s page has %d label%s, so 0 to %d can be skipped\n",
+                 o.skip.c_str(), layout.name, perPage, perPage == 1 ? "" : "s", perPage - 1);
+    return false;
+}
+
+std::vector<LabelFields> ReadLabels(const std::string& bytes) {
+    std::vector<LabelFields> labels;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) end = bytes.size();
+        labels.push_back(ReadLabelLine(std::string_view(bytes).substr(at, end - at)));
+        at = end + 1;
+    }
+    return labels;
+}
+
+HelperExit RunLabels(const Options& o) {
+    if (o.files.size() != (o.spool ? 0U : 1U)) return HelperExit::Usage;
+    const LabelLayout* layout = ChosenLayout(o);
+    int skip = 0;
+    if (layout == nullptr || !SkipOf(o, *layout, skip)) return HelperExit::Usage;
+    std::string bytes;
+    if (!ReadAll(0, bytes)) return SpoolerStopRequested ? HelperExit::Stopped : HelperExit::Usage;
+    std::vector<std::string> warnings;
+    std::string error;
+    const std::string title = o.title.empty() ? "labels" : o.title;
+    const std::string pdf = RenderLabels(ReadLabels(bytes), *layout, skip, title, warnings, error);
+    for (const std::string& w : warnings) std::fprintf(stderr, "brantok-print: %s\n", w.c_str());
+    if (pdf.empty()) {
+        std::fprintf(stderr, "brantok-print: %s\n", error.c_str());
+        return HelperExit::Output;
+    }
+    if (o.spool) {
+        SpoolSettings settings;
+        settings.destination = o.destination;
+        // The page is the label: the printer takes it at its size, as it is.
+        settings.jobOptions = {{"media", layout->media}, {"print-scaling", "none"}, {"fit-to-page", "false"}};
+        std::string queue;
+        std::string why;
+        const SpoolResult found = FindDestination(settings, queue, why);
+        if (found != SpoolResult::Done) return Outcome(found, why);
+        return Outcome(SubmitPdf(settings, queue, title, pdf, why), why);
+    }
+    const std::string& output = o.files[0];
+    if (output == HelperStandardInput) return WriteAll(1, pdf) ? HelperExit::Done : HelperExit::Output;
+    ReplacementFile file;
+    return file.Open(output) && file.Commit(pdf) ? HelperExit::Done : HelperExit::Output;
+}
+
 HelperExit RunGlyphs() {
     const std::vector<int> missing = MissingGlyphs();
     for (const int c : missing) std::printf("0x%02X\n", c);
@@ -230,10 +343,17 @@ HelperExit Run(int argc, char** argv) {
         return code;
     }
     if (o.mode == HelperSpool) return RunSpool(o);
+    if (o.mode == HelperLabels) {
+        const HelperExit code = RunLabels(o);
+        if (code == HelperExit::Usage && o.files.size() != (o.spool ? 0U : 1U))
+            std::fprintf(stderr, "usage: brantok-print labels [--layout NAME] [--skip N] OUTPUT.pdf | - | --spool\n");
+        return code;
+    }
     if (o.mode == HelperGlyphs) return RunGlyphs();
     std::fprintf(stderr,
                  "usage: brantok-print pdf [--paper NAME] [--title TEXT] INPUT OUTPUT.pdf\n"
                  "       brantok-print spool [--dest NAME] [--title TEXT] [--paper NAME]\n"
+                 "       brantok-print labels [--layout NAME] [--skip N] [--title TEXT] OUTPUT.pdf | - | --spool [--dest NAME]\n"
                  "       brantok-print glyphs\n");
     return HelperExit::Usage;
 }

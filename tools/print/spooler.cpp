@@ -120,7 +120,12 @@ SpoolResult SubmitPdf(const SpoolSettings& settings, const std::string& queue, c
         if (SpoolerStopRequested) return SpoolResult::Stopped;
         return noAnswer ? SpoolResult::OffLine : SpoolResult::Refused;
     };
-    const int job = cupsCreateJob(http, queue.c_str(), title.c_str(), 0, nullptr);
+    cups_option_t* options = nullptr;
+    int optionCount = 0;
+    for (const auto& [name, value] : settings.jobOptions)
+        optionCount = cupsAddOption(name.c_str(), value.c_str(), optionCount, &options);
+    const int job = cupsCreateJob(http, queue.c_str(), title.c_str(), optionCount, options);
+    cupsFreeOptions(optionCount, options);
     if (job <= 0) return failed(0);
     Renew(limit, settings.answerSeconds);
     if (cupsStartDocument(http, queue.c_str(), job, title.c_str(), CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE)

@@ -4,6 +4,8 @@
 
 #include <csignal>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Set from a signal handler: every wait on the spooler gives up soon after, and a job
 // already submitted is cancelled.
@@ -20,6 +22,8 @@ struct SpoolSettings {
     std::string destination;      // empty: the default destination
     double answerSeconds = 4;     // the time limit of one request
     double outcomeSeconds = 60;  // how long the job is followed before it counts as handed over
+    // The job's own settings (name, value), such as the media size of a label roll.
+    std::vector<std::pair<std::string, std::string>> jobOptions;
 };
 
 // The destination a job would go to (its queue name), or OffLine with the reason.

@@ -21,13 +21,20 @@ constexpr std::string_view PrintHelperName = "brantok-print";
 //       HelperOffLine when it cannot)
 //   spool [--dest NAME] [--title TEXT] [--paper NAME]    standard input printed on the
 //       spooler, answered first with "HelperReady QUEUE" or "HelperOffLine REASON"
+//   labels [--layout NAME] [--skip N] [--title TEXT] OUTPUT.pdf | - | --spool [--dest NAME]
+//       shelf labels, one a line on standard input (platform/print/label_sheets.h), as a
+//       PDF file, as PDF on standard output ("-"), or printed on the spooler
 //   glyphs                                               the characters the font lacks
 constexpr std::string_view HelperPdf = "pdf";
 constexpr std::string_view HelperSpool = "spool";
 constexpr std::string_view HelperGlyphs = "glyphs";
+constexpr std::string_view HelperLabels = "labels";
 constexpr std::string_view HelperPaperOption = "--paper";
 constexpr std::string_view HelperTitleOption = "--title";
 constexpr std::string_view HelperDestOption = "--dest";
+constexpr std::string_view HelperLayoutOption = "--layout";
+constexpr std::string_view HelperSkipOption = "--skip";
+constexpr std::string_view HelperSpoolOption = "--spool";
 constexpr std::string_view HelperStandardInput = "-";
 
 // The first line the helper writes on its standard output when it reads the print file
