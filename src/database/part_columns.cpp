@@ -35,28 +35,6 @@ std::string TextOf(const ShortText<N>& text) {
     return Cp437ToUtf8(s);
 }
 
-// UTF-8 to code page 437; false at the first character it cannot hold (or a byte that is
-// not UTF-8), whose code point is put in `bad` (-1 for a broken sequence).
-bool ToCp437(std::string_view utf8, std::string& out, long& bad) {
-    out.clear();
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t cp = 0;
-        const std::size_t length = Utf8Character(utf8, i, cp);
-        if (length == 0) {
-            bad = -1;
-            return false;
-        }
-        i += length;
-        const int c = UnicodeToCp437(cp);
-        if (c < 0) {
-            bad = static_cast<long>(cp);
-            return false;
-        }
-        out += static_cast<char>(c);
-    }
-    return true;
-}
-
 std::string CodePointText(long cp) {
     if (cp < 0) return "a byte that is not UTF-8";
     char buffer[32];
@@ -140,6 +118,26 @@ bool PutMoney(Real48& field, std::string_view value, bool decimalComma, std::str
 }
 
 }  // namespace
+
+bool ToCp437(std::string_view utf8, std::string& out, long& bad) {
+    out.clear();
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp = 0;
+        const std::size_t length = Utf8Character(utf8, i, cp);
+        if (length == 0) {
+            bad = -1;
+            return false;
+        }
+        i += length;
+        const int c = UnicodeToCp437(cp);
+        if (c < 0) {
+            bad = static_cast<long>(cp);
+            return false;
+        }
+        out += static_cast<char>(c);
+    }
+    return true;
+}
 
 std::string MoneyCsvText(const Real48& value) {
     const double v = value.Value();

@@ -49,5 +49,9 @@ bool PutColumn(PartRecord& record, int column, std::string_view value, bool deci
 // the form would store it; false for a text that code page 437 cannot hold.
 bool NormalPartNumber(std::string_view utf8, std::string& cp437);
 
+// UTF-8 to code page 437; false at the first character it cannot hold (or a byte that is
+// not UTF-8), whose code point is put in `bad` (-1 for a broken sequence).
+bool ToCp437(std::string_view utf8, std::string& out, long& bad);
+
 // A blank record: texts blank at full width, numbers 0, no stamp.
 PartRecord BlankRecord();

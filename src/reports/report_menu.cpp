@@ -52,14 +52,6 @@ constexpr std::uint8_t EntryText = TextAttr(Black, LightGrey);
 int Previous(int selection, int count) { return selection == 1 ? count : selection - 1; }
 int Next(int selection, int count) { return selection == count ? 1 : selection + 1; }
 
-// What is searched for: the typed text in capitals without blanks at either end.
-std::string SearchTextOf(std::string text) {
-    UpperCase(text);
-    LeftAlign(text);
-    TrimRight(text);
-    return text;
-}
-
 // The box of the menu's "Description" entry.
 void DescriptionTextBox() {
     OpenWindow(26, 8, 55, 15, Blue);
@@ -160,6 +152,15 @@ void RunMenuEntry(int entry) {
 }
 
 }  // namespace
+
+// What is searched for: the typed text in capitals without blanks at either end.
+std::string SearchTextOf(std::string text) {
+    UpperCase(text);
+    LeftAlign(text);
+    TrimRight(text);
+    return text;
+}
+
 
 void ShowReportMenu() {
     const std::uint16_t previousShape = SwapCursorShape(CursorHidden);

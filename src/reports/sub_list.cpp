@@ -28,25 +28,6 @@ bool Contains(const ShortText<N>& field, std::string_view text) {
     return stored.find(text) != std::string_view::npos;
 }
 
-bool Matches(const PartRecord& part, MatchKind matchKind, std::string_view text) {
-    switch (matchKind) {
-        case MatchKind::Description:
-            return Contains(part.Description, text);
-        case MatchKind::Depleted:
-            return part.Qty < part.MinQty;
-        case MatchKind::Location:
-            return Contains(part.Location, text);
-        case MatchKind::Supplier1:
-            return Contains(part.Supplier1, text);
-        case MatchKind::Supplier2:
-            return Contains(part.Supplier2, text);
-        case MatchKind::Comment:
-            return Contains(part.Comment, text);
-        default:
-            return false;
-    }
-}
-
 const char* PrintFileName(MatchKind matchKind) {
     switch (matchKind) {
         case MatchKind::Depleted:
@@ -70,7 +51,7 @@ int CollectMatches(IndexEntry* table, std::string_view text, MatchKind matchKind
         const IndexEntry& entry = PartIndex[p - 1];
         ReadRecord(entry.RecordNo);
         if (const DosError error = DosIoResult(); error != DosError::None) RunTimeError(error);
-        if (!Matches(CurrentPart, matchKind, text)) continue;
+        if (!PartMatches(CurrentPart, matchKind, text)) continue;
         IndexEntry& match = table[count++];
         match.PartNumber = CurrentPart.PartNumber;
         match.RecordNo = entry.RecordNo;
@@ -119,6 +100,25 @@ std::int16_t RunSubListScreen(const IndexEntry* table, int count, MatchKind matc
 }
 
 }  // namespace
+
+bool PartMatches(const PartRecord& part, MatchKind matchKind, std::string_view text) {
+    switch (matchKind) {
+        case MatchKind::Description:
+            return Contains(part.Description, text);
+        case MatchKind::Depleted:
+            return part.Qty < part.MinQty;
+        case MatchKind::Location:
+            return Contains(part.Location, text);
+        case MatchKind::Supplier1:
+            return Contains(part.Supplier1, text);
+        case MatchKind::Supplier2:
+            return Contains(part.Supplier2, text);
+        case MatchKind::Comment:
+            return Contains(part.Comment, text);
+        default:
+            return false;
+    }
+}
 
 std::int16_t ShowSubList(const std::string& searchText, MatchKind matchKind,
                          ColumnArrangement columnArrangement) {

@@ -2,10 +2,12 @@
 // Sub-Lists: every part that passes one test, shown as a list that scrolls and pans.
 
 #include "database/part_index.h"
+#include "database/part_record.h"
 #include "list/list_view.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // What a Sub-List passes: a search text in one field, or a quantity below its minimum.
 enum class MatchKind : std::uint8_t {
@@ -16,6 +18,10 @@ enum class MatchKind : std::uint8_t {
     Supplier2 = 4,
     Comment = 5,
 };
+
+// True when the part passes the test of the kind: the text found within the field, or
+// (Depleted) its stock below its minimum.
+bool PartMatches(const PartRecord& part, MatchKind matchKind, std::string_view text);
 
 // 0 when nothing matched (after its message box); otherwise the PartIndex position
 // (1-based) of the part highlighted when the user left with Enter or F10.

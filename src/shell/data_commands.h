@@ -1,6 +1,6 @@
 #pragma once
 // The options that work on a database from the command line, without the screen:
-// --history, --export and --import. Each prints to standard output and error and gives
+// --history, --export, --import and --labels. Each prints to standard output and error and gives
 // the exit status.
 
 #include <string>
@@ -10,6 +10,7 @@
 int RunHistory(const std::vector<std::string>& args);
 int RunExport(const std::vector<std::string>& args);
 int RunImport(const std::vector<std::string>& args);
+int RunLabels(const std::vector<std::string>& args);
 
 // "brantok: what" on standard error.
 void TellError(const std::string& what);

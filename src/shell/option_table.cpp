@@ -60,6 +60,12 @@ constexpr OptionRow Table[] = {
     {K::Command, "--pdf", nullptr, nullptr, "PRINTFILE [OUT.pdf]",
      "a print file (MASTER.LST, ...) as PDF\n(MASTER.pdf beside it)", RunPdf},
     {K::Command, "--text", nullptr, nullptr, "PRINTFILE", "a print file as UTF-8 text on standard output", RunText},
+    {K::Command, "--labels", nullptr, nullptr, "[DATABASE [PART ...]]",
+     "shelf labels with barcodes, to the printer\n(every part not marked deleted, or those named)", RunLabels},
+    {K::CommandOption, "--location", nullptr, "--labels", "TEXT", "the parts of a storage location", nullptr},
+    {K::CommandOption, "--layout", nullptr, "--labels", "NAME",
+     "a4 (3 x 8 labels), letter (3 x 10) or roll\n(62 x 29 mm); default: the paper size's sheet", nullptr},
+    {K::CommandOption, "--skip", nullptr, "--labels", "N", "the first N labels of the sheet left empty", nullptr},
     {K::Text, "", nullptr, nullptr, "", "", nullptr},
     {K::Text, "", nullptr, nullptr, "",
      "F1..F10 can also be typed as Esc then 1..9, 0 (or Alt with the digit),\n"

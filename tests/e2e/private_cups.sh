@@ -1,6 +1,7 @@
 # A print spooler of the test's own: a CUPS scheduler on a free port of 127.0.0.1 with
 # its configuration, spool and logs in $WORK/cups, and one queue, "keep", that keeps
-# what it is sent in $WORK/cups/out/job (the job's title in $WORK/cups/out/title) and is
+# what it is sent in $WORK/cups/out/job (the job's title in $WORK/cups/out/title, its
+# options in $WORK/cups/out/options) and is
 # the server's default destination.
 # Sourced after lib.sh; cups_start starts it (its address in $CUPS_ADDRESS), the test's
 # exit stops it.
@@ -58,8 +59,8 @@ FileDevice Yes
 EOC
     # The queue's one filter passes every document through as it is (arguments: job,
     # user, title, copies, options, file).
-    printf '#!/bin/sh\nprintf "%%s\\n" "$3" >"%s"\nif [ -n "$6" ]; then exec cat "$6"; else exec cat; fi\n' \
-        "$d/out/title" >"$d/keep-filter"
+    printf '#!/bin/sh\nprintf "%%s\\n" "$3" >"%s"\nprintf "%%s\\n" "$5" >"%s"\nif [ -n "$6" ]; then exec cat "$6"; else exec cat; fi\n' \
+        "$d/out/title" "$d/out/options" >"$d/keep-filter"
     chmod 755 "$d/keep-filter"
     {
         printf '*PPD-Adobe: "4.3"\n*FormatVersion: "4.3"\n*FileVersion: "1.0"\n'

@@ -6,6 +6,9 @@
 #include <climits>
 #include <csignal>
 
+#include <fcntl.h>
+#include <poll.h>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,22 +65,109 @@ void SeeChildEnds() {
     if (sigaction(SIGCHLD, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) std::signal(SIGCHLD, SIG_DFL);
 }
 
+namespace {
+
+std::vector<char*> ArgvOf(std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+int WaitFor(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Gives the input and takes the output at once, so that neither side waits on a full
+// pipe; the input ends early when the program stops reading.
+void Exchange(int in, const std::string& input, int out, std::string* output) {
+    std::size_t at = 0;
+    if (input.empty()) {
+        close(in);
+        in = -1;
+    }
+    while (in >= 0 || out >= 0) {
+        pollfd fds[2] = {{in, POLLOUT, 0}, {out, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (in >= 0 && fds[0].revents != 0) {
+            const ssize_t n = write(in, input.data() + at, input.size() - at);
+            if (n > 0) at += static_cast<std::size_t>(n);
+            if ((n < 0 && errno != EINTR && errno != EAGAIN) || at == input.size()) {
+                close(in);
+                in = -1;
+            }
+        }
+        if (out >= 0 && fds[1].revents != 0) {
+            char buffer[65536];
+            const ssize_t n = read(out, buffer, sizeof buffer);
+            if (n > 0 && output != nullptr) output->append(buffer, static_cast<std::size_t>(n));
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+                close(out);
+                out = -1;
+            }
+        }
+    }
+    if (in >= 0) close(in);
+    if (out >= 0) close(out);
+}
+
+}  // namespace
+
 int RunPrintHelper(const std::string& helper, const std::vector<std::string>& arguments) {
     SeeChildEnds();
     std::vector<std::string> args{helper};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgvOf(args);
     const pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {
         execv(argv[0], argv.data());
         _exit(127);
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
+    return WaitFor(pid);
+}
+
+int RunWithInput(const std::vector<std::string>& arguments, const std::string& input, std::string* output) {
+    if (arguments.empty()) return -1;
+    SeeChildEnds();
+    std::vector<std::string> args = arguments;
+    std::vector<char*> argv = ArgvOf(args);
+    int in[2];
+    int out[2];
+    if (pipe2(in, O_CLOEXEC) != 0) return -1;
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return -1;
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    if (pid < 0) {
+        close(in[1]);
+        close(out[0]);
+        return -1;
+    }
+    // A program that stops reading must not end this one.
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &previous);
+    Exchange(in[1], input, out[0], output);
+    sigaction(SIGPIPE, &previous, nullptr);
+    const int code = WaitFor(pid);
+    return code == 127 ? -1 : code;
 }

@@ -17,6 +17,12 @@ void ResetPrintHelperForTest();
 // program's go, and waits for it: its exit status, or -1 when it could not be started.
 int RunPrintHelper(const std::string& helper, const std::vector<std::string>& arguments);
 
+// Runs the program (args[0], a path or a name looked for in PATH) with `input` on its
+// standard input, its messages going where the program's go, and waits for it. Its
+// standard output is kept in `output`, or goes nowhere when that is null. Its exit
+// status, or -1 when it could not be started or was ended by a signal.
+int RunWithInput(const std::vector<std::string>& args, const std::string& input, std::string* output);
+
 // Lets the program see how the programs it starts end: SIGCHLD ignored (as a parent may
 // hand it down) has the system reap them unseen, so that a printer command that failed
 // would pass for one that printed. Puts SIGCHLD back to its default; called before each

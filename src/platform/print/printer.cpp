@@ -98,48 +98,75 @@ bool EndsWithPdf(const std::string& text) {
     return end == ".pdf";
 }
 
-Destination ParseDestination(const std::string& text, bool set, const std::string& title) {
-    Destination d;
+PrinterChoice ReadPrinterChoice(const std::string& text, bool set) {
+    PrinterChoice c;
     // A command is a command whatever its last argument is called.
-    if (!set || (EndsWithPdf(text) && text[0] != '|')) {
-        const std::string helper = PrintHelperPath();
-        if (helper.empty()) return d;
-        d.kind = DestinationKind::Helper;
-        d.spooler = !set;
-        d.args = {helper};
-        if (set) {
-            d.args.insert(d.args.end(), {std::string(HelperPdf), std::string(HelperTitleOption), title,
-                                         std::string(HelperStandardInput), text});
-        } else {
-            d.args.insert(d.args.end(), {std::string(HelperSpool), std::string(HelperTitleOption), title});
+    if (!set) {
+        c.kind = PrinterChoice::Kind::Spooler;
+    } else if (EndsWithPdf(text) && text[0] != '|') {
+        c.kind = PrinterChoice::Kind::PdfFile;
+        c.path = text;
+    } else if (!text.empty() && text[0] != '|') {
+        c.kind = PrinterChoice::Kind::File;
+        c.path = text;
+    } else if (!text.empty()) {
+        std::string word;
+        for (std::size_t i = 1; i <= text.size(); ++i) {
+            const char ch = i < text.size() ? text[i] : ' ';
+            if (ch == ' ' || ch == '\t') {
+                if (!word.empty()) c.command.push_back(word);
+                word.clear();
+            } else {
+                word += ch;
+            }
         }
-        return d;
+        if (!c.command.empty()) c.kind = PrinterChoice::Kind::Command;
     }
-    if (text.empty()) return d;
-    if (text[0] != '|') {
-        d.kind = DestinationKind::File;
-        d.path = text;
-        return d;
-    }
-    std::string word;
-    for (std::size_t i = 1; i <= text.size(); ++i) {
-        const char c = i < text.size() ? text[i] : ' ';
-        if (c == ' ' || c == '\t') {
-            if (!word.empty()) d.args.push_back(word);
-            word.clear();
-        } else {
-            word += c;
+    return c;
+}
+
+Destination ParseDestination(const PrinterChoice& choice, const std::string& title) {
+    Destination d;
+    switch (choice.kind) {
+        case PrinterChoice::Kind::None: break;
+        case PrinterChoice::Kind::Spooler:
+        case PrinterChoice::Kind::PdfFile: {
+            const std::string helper = PrintHelperPath();
+            if (helper.empty()) break;
+            d.kind = DestinationKind::Helper;
+            d.spooler = choice.kind == PrinterChoice::Kind::Spooler;
+            d.args = {helper};
+            if (d.spooler) {
+                d.args.insert(d.args.end(), {std::string(HelperSpool), std::string(HelperTitleOption), title});
+            } else {
+                d.args.insert(d.args.end(), {std::string(HelperPdf), std::string(HelperTitleOption), title,
+                                             std::string(HelperStandardInput), choice.path});
+            }
+            break;
         }
+        case PrinterChoice::Kind::File:
+            d.kind = DestinationKind::File;
+            d.path = choice.path;
+            break;
+        case PrinterChoice::Kind::Command:
+            d.kind = DestinationKind::Command;
+            d.args = choice.command;
+            break;
     }
-    if (!d.args.empty()) d.kind = DestinationKind::Command;
     return d;
 }
 
-Destination DestinationNow(const std::string& title) {
-    if (prn.testDestinationSet) return ParseDestination(prn.testDestination, true, title);
+Destination DestinationNow(const std::string& title) { return ParseDestination(ChosenPrinter(), title); }
+
+}  // namespace
+
+PrinterChoice ChosenPrinter() {
+    if (prn.testDestinationSet) return ReadPrinterChoice(prn.testDestination, true);
     const char* env = std::getenv("BRANTOK_PRINTER");
-    return ParseDestination(env ? env : "", env != nullptr, title);
+    return ReadPrinterChoice(env ? env : "", env != nullptr);
 }
+
+namespace {
 
 bool FoundInPath(const std::string& name) {
     auto executable = [](const std::string& path) {

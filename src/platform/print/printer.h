@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The bits of the BIOS printer status byte.
 constexpr std::uint8_t PrinterTimeOut = 0x01;
@@ -77,6 +78,16 @@ void PrnAbort();
 bool PrnAbortRequested();
 // Reads and clears the printer's pending error (None when there is none).
 DosError PrnIoResult();
+
+// What BRANTOK_PRINTER names (or the destination set for a test), for output that is
+// PDF from the start and so goes to the printer without "PRN": the shelf labels.
+struct PrinterChoice {
+    enum class Kind : std::uint8_t { None, Spooler, PdfFile, File, Command };
+    Kind kind = Kind::None;
+    std::string path;                   // PdfFile, File
+    std::vector<std::string> command;   // Command: the program and its arguments
+};
+PrinterChoice ChosenPrinter();
 
 // For tests. A destination set here replaces BRANTOK_PRINTER until the reset.
 void SetPrinterDestinationForTest(const std::string& destination);
