@@ -10,11 +10,13 @@ command -v ninja >/dev/null || need+=(ninja-build)
 [ -n "$(ls /usr/lib/*/libc.a 2>/dev/null)" ] || need+=(libc6-dev)
 # The terminfo library to link in (term.h and libtinfo.a).
 [ -e /usr/include/term.h ] && [ -n "$(ls /usr/lib/*/libtinfo.a 2>/dev/null)" ] || need+=(libncurses-dev)
-# The print helper: PDF (cairo, fontconfig, the font), the paper size, the spooler.
+# The print helper: PDF (cairo, fontconfig, the font), the paper size, the spooler, the
+# labels' barcodes.
 command -v pkg-config >/dev/null || need+=(pkg-config)
 [ -e /usr/include/cairo/cairo-pdf.h ] || need+=(libcairo2-dev)
 [ -e /usr/include/cups/cups.h ] || need+=(libcups2-dev)
 [ -e /usr/include/paper.h ] || need+=(libpaper-dev)
+[ -e /usr/include/zint.h ] || need+=(libzint-dev)
 [ -e /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf ] || need+=(fonts-dejavu-core)
 if [ ${#need[@]} -gt 0 ] && [ "$(id -u)" = 0 ]; then
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"

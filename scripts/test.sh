@@ -18,12 +18,14 @@ command -v tmux >/dev/null || need+=(tmux)
 command -v strace >/dev/null || need+=(strace)
 command -v python3 >/dev/null || need+=(python3)
 [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev libgmock-dev)
-# The print helper's libraries (cairo, fontconfig, libpaper, libcups) and its font; the
-# print tests' own spooler and PDF reader.
+# The print helper's libraries (cairo, fontconfig, libpaper, libcups, zint) and its font;
+# the print tests' own spooler, PDF reader and barcode reader.
 command -v pkg-config >/dev/null || need+=(pkg-config)
 [ -e /usr/include/cairo/cairo-pdf.h ] || need+=(libcairo2-dev)
 [ -e /usr/include/cups/cups.h ] || need+=(libcups2-dev)
 [ -e /usr/include/paper.h ] || need+=(libpaper-dev)
+[ -e /usr/include/zint.h ] || need+=(libzint-dev)
+command -v zbarimg >/dev/null || need+=(zbar-tools)
 [ -e /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf ] || need+=(fonts-dejavu-core)
 [ -x /usr/sbin/cupsd ] || need+=(cups-daemon)
 [ -x /usr/sbin/lpadmin ] || need+=(cups-client)
