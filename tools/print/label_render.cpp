@@ -3,7 +3,6 @@
 #include "barcode.h"
 #include "pdf_render.h"
 
-#include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -22,11 +21,6 @@ constexpr double Gap = 0.8;
 constexpr double LargeType = 0.2;
 constexpr double SmallType = 0.11;
 constexpr double TallestBars = 15;
-
-cairo_status_t Collect(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
 
 // A line of text: its font size (the em, in mm) chosen so that its cell is at most
 // `cell` high and the text at most `width` wide.
@@ -151,12 +145,7 @@ LabelBox LabelSlot(const LabelLayout& layout, int slot) {
 std::string RenderLabels(const std::vector<LabelFields>& labels, const LabelLayout& layout, int skip,
                          const std::string& title, std::vector<std::string>& warnings, std::string& error) {
     std::string pdf;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(Collect, &pdf, layout.pageWidth * PointsPerMm,
-                                                                   layout.pageHeight * PointsPerMm);
-    cairo_pdf_surface_restrict_to_version(surface, CAIRO_PDF_VERSION_1_5);
-    if (!title.empty()) cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "brantok");
-    cairo_t* cr = cairo_create(surface);
+    cairo_t* cr = OpenPdf(pdf, layout.pageWidth * PointsPerMm, layout.pageHeight * PointsPerMm, title);
     cairo_scale(cr, PointsPerMm, PointsPerMm);
     const int perPage = layout.columns * layout.rows;
     int slot = skip;
@@ -174,13 +163,5 @@ std::string RenderLabels(const std::vector<LabelFields>& labels, const LabelLayo
         cairo_restore(cr);
     }
     cairo_show_page(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    const cairo_status_t status = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        error = cairo_status_to_string(status);
-        return {};
-    }
-    return pdf;
+    return ClosePdf(cr, pdf, error) ? pdf : std::string{};
 }

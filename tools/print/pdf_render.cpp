@@ -75,11 +75,7 @@ void DrawRun(cairo_t* cr, const FontMeasures& measures, const TextRun& run) {
 std::string RenderPdf(const std::vector<Sheet>& sheets, const PaperSize& paper, const std::string& title,
                       std::string& error) {
     std::string pdf;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(Collect, &pdf, paper.width, paper.height);
-    cairo_pdf_surface_restrict_to_version(surface, CAIRO_PDF_VERSION_1_5);
-    if (!title.empty()) cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "brantok");
-    cairo_t* cr = cairo_create(surface);
+    cairo_t* cr = OpenPdf(pdf, paper.width, paper.height, title);
     cairo_select_font_face(cr, PrintFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     const FontMeasures measures = Measure(cr);
     for (const Sheet& sheet : sheets) {
@@ -90,15 +86,29 @@ std::string RenderPdf(const std::vector<Sheet>& sheets, const PaperSize& paper, 
         }
         cairo_show_page(cr);
     }
+    return ClosePdf(cr, pdf, error) ? pdf : std::string{};
+}
+
+cairo_t* OpenPdf(std::string& pdf, double width, double height, const std::string& title) {
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(Collect, &pdf, width, height);
+    cairo_pdf_surface_restrict_to_version(surface, CAIRO_PDF_VERSION_1_5);
+    if (!title.empty()) cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "brantok");
+    cairo_t* cr = cairo_create(surface);
+    cairo_surface_destroy(surface);   // the drawing holds it until it is closed
+    return cr;
+}
+
+bool ClosePdf(cairo_t* cr, std::string& pdf, std::string& error) {
+    cairo_surface_t* surface = cairo_surface_reference(cairo_get_target(cr));
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     const cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        error = cairo_status_to_string(status);
-        return {};
-    }
-    return pdf;
+    if (status == CAIRO_STATUS_SUCCESS) return true;
+    error = cairo_status_to_string(status);
+    pdf.clear();
+    return false;
 }
 
 std::vector<int> MissingGlyphs() {

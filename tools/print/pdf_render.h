@@ -4,6 +4,8 @@
 
 #include "sheet_layout.h"
 
+#include <cairo.h>
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,13 @@ constexpr const char* PrintFontFamily = "DejaVu Sans Mono";
 // The PDF of the sheets, or an empty text with `error` saying why.
 std::string RenderPdf(const std::vector<Sheet>& sheets, const PaperSize& paper, const std::string& title,
                       std::string& error);
+
+// A PDF document drawn into `pdf` as it is made (sizes in points), its title and maker
+// set: the drawing on its first page.
+cairo_t* OpenPdf(std::string& pdf, double width, double height, const std::string& title);
+// Ends the drawing and the document; false, with `pdf` emptied and `error` saying why,
+// when cairo could not make it.
+bool ClosePdf(cairo_t* cr, std::string& pdf, std::string& error);
 
 // The code page 437 characters (as byte values) the print font has no glyph for.
 std::vector<int> MissingGlyphs();
