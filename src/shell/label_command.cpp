@@ -11,6 +11,7 @@
 #include "platform/files/dos.h"
 #include "platform/files/side_files.h"
 #include "platform/print/label_sheets.h"
+#include "platform/print/print_contract.h"
 #include "platform/print/print_helper.h"
 #include "platform/print/printer.h"
 #include "reports/report_menu.h"
@@ -24,8 +25,6 @@
 namespace {
 
 constexpr int LabelsPrinted = 0, LabelsMissing = 1, LabelsBadUse = 2;
-// The helper's exit status for a use it refuses (a --skip past the page).
-constexpr int HelperBadUse = 1;
 
 struct LabelRequest {
     std::vector<std::string> operands;   // the database, then the part numbers
@@ -56,9 +55,7 @@ bool ReadRequest(const std::vector<std::string>& args, LabelRequest& request, in
         return false;
     }
     if (!request.layout.empty() && FindLabelLayout(request.layout) == nullptr) {
-        std::string names;
-        for (const LabelLayout& l : LabelLayouts) names += std::string(names.empty() ? "" : ", ") + l.name;
-        TellError("unknown label layout " + request.layout + " (" + names + ")");
+        TellError("unknown label layout " + request.layout + " (" + LabelLayoutNames() + ")");
         return false;
     }
     return true;
@@ -123,14 +120,11 @@ std::vector<const PartRecord*> ChooseParts(const std::vector<PartRecord>& record
 // The helper's arguments for the labels, the output (a PDF file, "-" or the spooler)
 // put at the end by the caller.
 std::vector<std::string> HelperArguments(const std::string& helper, const LabelRequest& request) {
-    std::vector<std::string> args{helper, "labels", "--title", "labels"};
-    if (!request.layout.empty()) args.insert(args.end(), {"--layout", request.layout});
-    if (!request.skip.empty()) args.insert(args.end(), {"--skip", request.skip});
+    std::vector<std::string> args{helper, std::string(HelperLabels), std::string(HelperTitleOption), "labels"};
+    if (!request.layout.empty()) args.insert(args.end(), {std::string(HelperLayoutOption), request.layout});
+    if (!request.skip.empty()) args.insert(args.end(), {std::string(HelperSkipOption), request.skip});
     return args;
 }
-
-// A name the helper takes as a file, not as an option or its standard output.
-std::string FileArgument(const std::string& path) { return path.rfind('-', 0) == 0 ? "./" + path : path; }
 
 int Print(const std::string& lines, const LabelRequest& request) {
     const PrinterChoice printer = ChosenPrinter();
@@ -152,16 +146,17 @@ int Print(const std::string& lines, const LabelRequest& request) {
     std::string pdf;
     int code = 0;
     if (printer.kind == PrinterChoice::Kind::Spooler) {
-        args.push_back("--spool");
+        args.push_back(std::string(HelperSpoolOption));
         code = RunWithInput(args, lines, nullptr);
     } else if (printer.kind == PrinterChoice::Kind::PdfFile) {
-        args.push_back(FileArgument(printer.path));
+        args.push_back(HelperFileName(printer.path));
         code = RunWithInput(args, lines, nullptr);
     } else {
-        args.push_back("-");
+        args.push_back(std::string(HelperStandardInput));
         code = RunWithInput(args, lines, &pdf);
     }
-    if (code == HelperBadUse) return LabelsBadUse;   // the helper has said why
+    // A --skip past the sheet, which only the helper knows when it picks the sheet.
+    if (code == HelperExitStatus(HelperExit::Usage)) return LabelsBadUse;   // it has said why
     if (code != 0) {
         TellError(code < 0 ? "cannot start " + helper : std::string("no labels printed"));
         return LabelsMissing;

@@ -25,10 +25,6 @@ bool ReadFile(const std::string& path, std::string& bytes) {
     return read;
 }
 
-// A file name as the helper's command line takes it: one that starts with "-" (the helper's
-// standard input, or one of its options) is given as "./-...".
-std::string HelperFileName(const std::string& path) { return path.rfind('-', 0) == 0 ? "./" + path : path; }
-
 }  // namespace
 
 int RunPdf(const std::vector<std::string>& args) {

@@ -120,6 +120,8 @@ void Exchange(int in, const std::string& input, int out, std::string* output) {
 
 }  // namespace
 
+std::string HelperFileName(const std::string& path) { return path.rfind('-', 0) == 0 ? "./" + path : path; }
+
 int RunPrintHelper(const std::string& helper, const std::vector<std::string>& arguments) {
     SeeChildEnds();
     std::vector<std::string> args{helper};

@@ -13,6 +13,10 @@ std::string PrintHelperPath();
 void SetPrintHelperForTest(const std::string& path);
 void ResetPrintHelperForTest();
 
+// A file name as the helper's command line takes it: one that starts with "-" (the
+// helper's standard input, or one of its options) is given as "./-...".
+std::string HelperFileName(const std::string& path);
+
 // Runs the helper with these arguments, its output and messages going where the
 // program's go, and waits for it: its exit status, or -1 when it could not be started.
 int RunPrintHelper(const std::string& helper, const std::vector<std::string>& arguments);
