@@ -103,6 +103,13 @@ TEST(CommandLine, EachLineOfArgumentsAndItsOutcome) {
         {{"--text"}, 2, "", "usage: brantok --text PRINTFILE", ""},
         {{"--text", "none.lst"}, 1, "", "brantok: cannot read none.lst: No such file or directory", ""},
         {{"--text", "MASTER.LST"}, 0, "first line", "", ""},
+        {{"--labels", "stock"}, 1, "", "brantok: {dir}/STOCK.DB: No such file or directory", ""},
+        {{"--labels", "--layout", "b5"}, 2, "", "brantok: unknown label layout b5 (a4, letter, roll)", ""},
+        {{"--labels", "--location"}, 2, "", "brantok: --location needs TEXT", ""},
+        {{"--labels", "--location", "A1", "stock", "P1"}, 2, "",
+         "brantok: --labels takes part numbers or --location, not both", ""},
+        {{"--labels", "--odd"}, 2, "", "brantok: unknown option --odd", ""},
+        {{"--skip", "3"}, 2, "", "brantok: unknown option --skip", ""},   // an option of --labels alone
     };
     for (const auto& c : cases) {
         TempDir dir;

@@ -61,7 +61,8 @@ void DrawLine(cairo_t* cr, const Line& line, bool bold, double x, double top) {
 }
 
 void DrawBars(cairo_t* cr, const Barcode& code, double module, double x, double y) {
-    for (const BarRect& r : code.bars) cairo_rectangle(cr, x + r.x * module, y + r.y * module, r.width * module, r.height * module);
+    for (const BarRect& r : code.bars)
+        cairo_rectangle(cr, x + r.x * module, y + r.y * module, r.width * module, r.height * module);
     cairo_fill(cr);
 }
 
@@ -158,7 +159,8 @@ std::string RenderLabels(const std::vector<LabelFields>& labels, const LabelLayo
         cairo_set_source_rgb(cr, 0, 0, 0);
         std::string why;
         // A label with no part number (a record without one) gets its texts alone.
-        const bool drawn = FitsCode128(label[0]) ? DrawCode128Label(cr, label, box, why) : DrawQrLabel(cr, label, box, why);
+        const bool drawn =
+            FitsCode128(label[0]) ? DrawCode128Label(cr, label, box, why) : DrawQrLabel(cr, label, box, why);
         if (!drawn && !label[0].empty()) warnings.push_back(label[0] + ": no barcode: " + why);
         cairo_restore(cr);
     }

@@ -353,7 +353,8 @@ HelperExit Run(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: brantok-print pdf [--paper NAME] [--title TEXT] INPUT OUTPUT.pdf\n"
                  "       brantok-print spool [--dest NAME] [--title TEXT] [--paper NAME]\n"
-                 "       brantok-print labels [--layout NAME] [--skip N] [--title TEXT] OUTPUT.pdf | - | --spool [--dest NAME]\n"
+                 "       brantok-print labels [--layout NAME] [--skip N] [--title TEXT]\n"
+                 "                            OUTPUT.pdf | - | --spool [--dest NAME]\n"
                  "       brantok-print glyphs\n");
     return HelperExit::Usage;
 }
