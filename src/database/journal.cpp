@@ -56,7 +56,8 @@ DosError WriteJournal(const std::vector<JournalEntry>& entries) {
     std::string bytes;
     for (const JournalEntry& e : entries)
         bytes += CsvRecord({time, user, e.action, e.part, e.field, e.oldValue, e.newValue});
-    return AppendCommitted(file, JournalHeader, bytes, HostRealPathOf(DatabasePath));
+    AppendCommitted(file, JournalHeader, bytes, HostRealPathOf(DatabasePath));
+    return DosIoResult();
 }
 
 void WriteJournalOrTell(const std::vector<JournalEntry>& entries) {

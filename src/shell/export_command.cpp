@@ -3,7 +3,7 @@
 #include "database/export_parts.h"
 #include "database/open_database.h"
 #include "platform/files/dos.h"
-#include "platform/files/side_files.h"
+#include "platform/host/host_file.h"
 #include "shell/data_commands.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "database/journal.h"
 #include "database/journal_history.h"
 #include "database/open_database.h"
-#include "platform/files/side_files.h"
+#include "platform/host/host_file.h"
 #include "shell/data_commands.h"
 
 #include <cerrno>

@@ -12,7 +12,7 @@
 #include "platform/files/file_lock.h"
 #include "platform/files/file_replacement.h"
 #include "platform/platform.h"
-#include "platform/files/side_files.h"
+#include "platform/host/host_file.h"
 #include "platform/host/wall_time.h"
 #include "screen/error_boxes.h"
 #include "screen/text.h"

@@ -1,6 +1,7 @@
 #include "shell/print_options.h"
 
 #include "platform/console/cp437.h"
+#include "platform/host/host_file.h"
 #include "platform/print/print_contract.h"
 #include "platform/print/print_helper.h"
 
@@ -8,24 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-
-namespace {
-
-// The whole file; false, with errno set, when it cannot be opened or read (a directory
-// opens, and fails at the first read).
-bool ReadFile(const std::string& path, std::string& bytes) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) return false;
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) bytes.append(buffer, n);
-    const bool read = !std::ferror(in);
-    const int error = errno;
-    std::fclose(in);
-    errno = error;
-    return read;
-}
-
-}  // namespace
 
 int RunPdf(const std::vector<std::string>& args) {
     if (args.empty() || args.size() > 2) {
@@ -51,8 +34,8 @@ int RunText(const std::vector<std::string>& args) {
         return 2;
     }
     std::string bytes;
-    if (!ReadFile(args[0], bytes)) {
-        std::fprintf(stderr, "brantok: cannot read %s: %s\n", PrintableText(args[0]).c_str(), std::strerror(errno));
+    if (const int error = ReadHostFile(args[0], bytes); error != 0) {
+        std::fprintf(stderr, "brantok: cannot read %s: %s\n", PrintableText(args[0]).c_str(), std::strerror(error));
         return 1;
     }
     const std::string text = PrintFileAsText(bytes);

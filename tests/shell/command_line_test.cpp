@@ -102,6 +102,7 @@ TEST(CommandLine, EachLineOfArgumentsAndItsOutcome) {
         {{"--pdf", "a", "b", "c"}, 2, "", "usage: brantok --pdf PRINTFILE [OUT.pdf]", ""},
         {{"--text"}, 2, "", "usage: brantok --text PRINTFILE", ""},
         {{"--text", "none.lst"}, 1, "", "brantok: cannot read none.lst: No such file or directory", ""},
+        {{"--text", "."}, 1, "", "brantok: cannot read .: Is a directory", ""},
         {{"--text", "MASTER.LST"}, 0, "first line", "", ""},
         {{"--labels", "stock"}, 1, "", "brantok: {dir}/STOCK.DB: No such file or directory", ""},
         {{"--labels", "--layout", "b5"}, 2, "", "brantok: unknown label layout b5 (a4, letter, roll)", ""},

@@ -113,30 +113,10 @@ int AppendErrno(const std::string& hostPath, std::string_view header, std::strin
 
 }  // namespace
 
-DosError AppendCommitted(const std::string& hostPath, std::string_view header, std::string_view bytes,
-                         const std::string& modelHostPath) {
-    const int error = AppendErrno(hostPath, header, bytes, modelHostPath);
-    return error == 0 ? DosError::None : DosCodeForErrno(error, hostPath);
-}
-
-int ReadHostFile(const std::string& hostPath, std::string& contents) {
-    contents.clear();
-    const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    char block[65536];
-    for (;;) {
-        const ssize_t n = read(fd, block, sizeof block);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            close(fd);
-            return error;
-        }
-        if (n == 0) break;
-        contents.append(block, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    return 0;
+void AppendCommitted(const std::string& hostPath, std::string_view header, std::string_view bytes,
+                     const std::string& modelHostPath) {
+    if (const int error = AppendErrno(hostPath, header, bytes, modelHostPath); error != 0)
+        SetDosError(DosCodeForErrno(error, hostPath));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // Files the program keeps beside the database's real file (the movement journal, the
-// backup CleanUp leaves), on the host's own paths.
+// backup CleanUp leaves), on the host's own paths. A failure sets the pending DOS error,
+// as the file services do (DosIoResult, platform/files/dos.h).
 
 #include "platform/dos_error.h"
 
@@ -18,17 +19,14 @@ std::string BesideFile(const std::string& hostPath, std::string_view extension);
 // exist is created and takes the owner, group and mode of modelHostPath (as far as the
 // user may set them); an empty one gets `header` first, in the same write. When the file does
 // not end in a line break (an earlier write that was cut short), one goes first. A
-// symbolic link or anything but a plain file in its place is refused (AccessDenied).
-// DosError::None on success, else the DOS error of the failure (DiskWrite for a full disk).
-DosError AppendCommitted(const std::string& hostPath, std::string_view header, std::string_view bytes,
-                         const std::string& modelHostPath);
-
-// The whole of a file. 0 on success, else the errno (ENOENT for a file that is not there).
-int ReadHostFile(const std::string& hostPath, std::string& contents);
+// symbolic link or anything but a plain file in its place is refused (AccessDenied). A
+// failure sets the pending DOS error (DiskWrite for a full disk).
+void AppendCommitted(const std::string& hostPath, std::string_view header, std::string_view bytes,
+                     const std::string& modelHostPath);
 
 // Keeps the file at hostPath also as backupHostPath (replacing an older backup in one
 // step): a second name of the same file where the file system allows it, else a copy
 // committed to disk with the file's owner, group and mode. A leftover of an interrupted
-// run is removed, never written through. A failure sets the pending DOS error
-// (DosIoResult, platform/files/dos.h) and may be repeated.
+// run is removed, never written through. A failure sets the pending DOS error and may
+// be repeated.
 void KeepBackup(const std::string& hostPath, const std::string& backupHostPath);
