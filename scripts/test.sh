@@ -42,6 +42,9 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
+# Whatever ends the run before the tests (a build that fails) still ends in the summary line.
+results=(); status=0
+trap '[ ${#results[@]} -gt 0 ] || echo "all tests: 0 passed, 1 failed (the build failed: no test ran)"' EXIT
 # The fuzz targets need clang's libFuzzer; the tests replay their corpus and fuzz briefly.
 fuzz_build=""
 if command -v clang++ >/dev/null; then
@@ -70,8 +73,6 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Both passes run to their end whatever the first gives; the summary's last line says
 # whether everything passed, and names each skipped test with its reason.
-results=(); status=0
-trap '[ ${#results[@]} -gt 0 ] || echo "all tests: 0 passed, 1 failed (the build failed: no test ran)"' EXIT
 rm -f build/lto/results.xml build/test/results.xml
 results+=("link-time pass=$PWD/build/lto/results.xml")
 ctest --test-dir build/lto --output-on-failure -j "$jobs" -L "unit|odr" \

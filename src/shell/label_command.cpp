@@ -9,7 +9,7 @@
 #include "database/part_columns.h"
 #include "database/part_index.h"
 #include "platform/files/dos.h"
-#include "platform/files/side_files.h"
+#include "platform/host/host_file.h"
 #include "platform/print/label_sheets.h"
 #include "platform/print/print_contract.h"
 #include "platform/print/print_helper.h"
