@@ -114,6 +114,82 @@ TEST(Printer, AFailedWriteIsNotSentAgainWithTheRetry) {
     EXPECT_EQ(ReadAll(out), "line 1\r\nline 2\r\n");
 }
 
+// A disk that fills in the middle of a line keeps the bytes of it that it took: Retry
+// goes on with the rest, so the line is in the file once and whole, wherever it was cut
+// and however often the Retry fails again.
+TEST(Printer, ALineCutByAFullDiskIsFinishedByTheRetry) {
+    const std::string first = "line 1\r\n";
+    const std::string cut = "DESC 22      P00022  DESC 22\r\n";
+    const std::size_t end = first.size() + cut.size();
+    const std::vector<std::vector<rlim_t>> limits = {
+        {first.size() + 1}, {first.size() + 9}, {end - 2}, {end - 1},
+        {first.size() + 3, first.size() + 3, end - 4},   // Retry fails again, and again part way
+        {first.size() + 5, first.size() + 20},
+    };
+    for (const std::vector<rlim_t>& steps : limits) {
+        SCOPED_TRACE("first cut at " + std::to_string(steps.front()) + ", " + std::to_string(steps.size()) + " cuts");
+        HeadlessConsole console;
+        TempDir dir;
+        const std::string out = dir.File("printer.prn");
+        SetPrinterDestinationForTest(out);
+        DiskLimit disk;
+        PrnOpen();
+        PrnWrite(first);
+        for (const rlim_t limit : steps) {
+            disk.Set(limit);
+            PrnWrite(cut);   // the first write, then each Retry that fails again
+            EXPECT_EQ(PrnIoResult(), DosError::WriteFault);
+            EXPECT_EQ(std::filesystem::file_size(out), limit) << "the disk took what it had room for";
+        }
+        disk.Lift();
+        PrnWrite(cut);   // the Retry once there is room
+        EXPECT_EQ(PrnIoResult(), DosError::None);
+        PrnWrite("next\r\n");
+        PrnClose();
+        EXPECT_EQ(PrnIoResult(), DosError::None);
+        EXPECT_EQ(ReadAll(out), first + cut + "next\r\n");
+    }
+}
+
+// The same on a small file system that is really full (a tmpfs of 16 KiB, filled but for
+// one page): the cut comes where the page ends. Skipped where no file system can be mounted.
+TEST(Printer, ALineCutOnAFullFileSystemIsFinishedByTheRetry) {
+    HeadlessConsole console;
+    TempDir dir;
+    const std::string mount = dir.File("small");
+    std::filesystem::create_directory(mount);
+    if (std::system(("mount -t tmpfs -o size=16k tmpfs " + mount + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "a tmpfs cannot be mounted here (needs root)";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { (void)!std::system(("umount " + at).c_str()); }
+    } unmount{mount};
+    const std::string filler = mount + "/filler";
+    {
+        std::ofstream f(filler, std::ios::binary);
+        const std::string page(4096, 'x');
+        while (f.write(page.data(), page.size()) && f.flush()) {
+        }
+    }
+    std::filesystem::resize_file(filler, std::filesystem::file_size(filler) - 4096);   // one page free
+    const std::string out = mount + "/printer.prn";
+    SetPrinterDestinationForTest(out);
+    const std::string first(4090, '-');
+    const std::string cut = "DESC 22      P00022  DESC 22\r\n";
+    PrnOpen();
+    PrnWrite(first);
+    ASSERT_EQ(PrnIoResult(), DosError::None);
+    PrnWrite(cut);
+    EXPECT_EQ(PrnIoResult(), DosError::WriteFault);
+    EXPECT_EQ(std::filesystem::file_size(out), 4096u) << "the line was cut where the page ends";
+    std::filesystem::remove(filler);
+    PrnWrite(cut);   // Retry
+    EXPECT_EQ(PrnIoResult(), DosError::None);
+    PrnClose();
+    EXPECT_EQ(PrnIoResult(), DosError::None);
+    EXPECT_EQ(ReadAll(out), first + cut);
+}
+
 TEST(Printer, NoDestinationIsOffLineAndWritesFail) {
     HeadlessConsole console;
     SetPrinterDestinationForTest("");

@@ -71,6 +71,8 @@ struct PrinterState {
     std::string queued;         // written, not yet taken by the destination
     std::string sent;           // everything a command was given in this run
     std::size_t lastWriteStart = 0;
+    std::string unfinished;     // a write a file or device took only part of ...
+    std::size_t unfinishedTaken = 0;   // ... and how many of its bytes it took
     bool justFailed = false;    // PrnOpen could not open it: the first look says so as it is
     bool aborted = false;       // PrnAbort
     bool abortRequested = false;  // A struck during a wait
@@ -523,6 +525,7 @@ void PrnOpen(const std::string& title) {
     prn.sent.clear();
     prn.queued.clear();
     prn.lastWriteStart = 0;
+    prn.unfinished.clear();
     prn.checksSinceWrite = 0;
     Connect();
     prn.justFailed = prn.fd < 0;
@@ -546,15 +549,30 @@ void PrnWrite(std::string_view bytes) {
         prn.lastWriteStart = prn.sent.size();
         prn.sent.append(bytes);
     }
+    // A file or device keeps what it took of a write that failed part way (a disk that
+    // filled in the middle of a line): the same bytes sent again, as Retry sends them,
+    // go on with the first byte it did not take, so that no line is printed partly twice.
+    std::size_t skip = 0;
+    if (prn.child < 0 && !prn.unfinished.empty()) {
+        if (!aborting && bytes == prn.unfinished) skip = prn.unfinishedTaken;
+        prn.unfinished.clear();
+    }
+    const std::string_view rest = bytes.substr(skip);
     prn.checksSinceWrite = 0;
-    prn.queued.append(bytes);
+    const std::size_t queuedBefore = prn.queued.size();
+    prn.queued.append(rest);
     if (aborting) {
         if (!Flush(AbortGraceMs, false)) prn.pending = DosError::None;   // dropped with the command
     } else if (Flush(WriteTimeoutMs, true) || prn.abortRequested) {
         ++prn.writes;
     } else {
         // What the destination did not take is not kept: Retry sends the bytes again.
-        if (prn.child >= 0) prn.sent.resize(prn.sent.size() - std::min(prn.sent.size(), prn.queued.size()));
+        if (prn.child >= 0) {
+            prn.sent.resize(prn.sent.size() - std::min(prn.sent.size(), prn.queued.size()));
+        } else if (const std::size_t taken = skip + rest.size() - prn.queued.size(); queuedBefore == 0 && taken > 0) {
+            prn.unfinished.assign(bytes);
+            prn.unfinishedTaken = taken;
+        }
         prn.queued.clear();
     }
 }

@@ -59,6 +59,8 @@ void PrnOpen(const std::string& title = {});
 bool PrnIsOpen();
 // Sends the bytes as they stand. A failed write leaves WriteFault ("Drive or Printer
 // Write Fault") pending; a destination that takes nothing for 30 seconds, NotReady.
+// When a file or device took part of the bytes before it failed, the same bytes written
+// again (the Retry) send only those it did not take.
 // A struck while the printer is waited for ends the write early (PrnAbortRequested).
 void PrnWrite(std::string_view bytes);
 // Closes "PRN": a command gets the end of its input and is waited for, the spooler's
