@@ -167,6 +167,14 @@ std::string FileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// What is written of the print file so far goes to the disk now (Retry sends it again).
+// A print file is written in blocks, and one smaller than a block would otherwise reach
+// the disk only when it is closed to be printed: a full disk must show while the file is
+// written, where Abort ends the whole run, for a report of any size.
+bool FlushPrintFile(TextFile& file) {
+    return RetryUntilDone([&] { DosFlush(file); });
+}
+
 }  // namespace
 
 std::int32_t EstimatedPrintFileSize(std::int32_t records) {
@@ -249,7 +257,8 @@ void PrintList(const IndexEntry* table, int count, bool withTotals, const std::s
     {
         PrintRun run;
         bool written = BeginPrintRun(run, fileName, count) &&
-                       WriteList(run.print.file, run.path, table, count, run.totals, run.page, run.line);
+                       WriteList(run.print.file, run.path, table, count, run.totals, run.page, run.line) &&
+                       FlushPrintFile(run.print.file);
         if (written) {
             run.totals.recordsOutput = static_cast<std::int16_t>(count);
             run.totals.pages = static_cast<std::int16_t>(run.page - 1);
@@ -261,6 +270,7 @@ void PrintList(const IndexEntry* table, int count, bool withTotals, const std::s
             } else {
                 written = WriteClosingLine(run.print.file);
             }
+            written = written && FlushPrintFile(run.print.file);
         }
         if (written) {
             SendToPrinter(run.print.file);
@@ -285,7 +295,7 @@ void PrintTotalsSummary(const IndexEntry* table, int count, const std::string& f
             ShowReportSummary(run.totals);
             // The file is whole on the disk while its figures are shown.
             written = WritePageHeader(run.print.file, run.path, run.page, run.line) &&
-                      WriteReportSummary(run.print.file, run.totals) && RetryUntilDone([&] { DosFlush(run.print.file); });
+                      WriteReportSummary(run.print.file, run.totals) && FlushPrintFile(run.print.file);
         }
         if (written) {
             DrawSubListBar();

@@ -476,3 +476,44 @@ TEST(PrintRuns, AFullDiskShowsTheWriteErrorAtTheBlockAndRetryFinishesTheFile) {
         EXPECT_EQ(WindowDepth, 1) << what;
     }
 }
+
+// Abort in "Disk Write Error" while the print file is written ends the whole run, for a
+// report smaller than one write block as for a larger one: the window closed, nothing
+// printed, no " Press any key to continue ". A disk that fills in the list says so
+// before the summary is drawn; one that fills in the closing lines, after it.
+TEST(PrintRuns, AbortAtAFullDiskEndsTheRunWhateverTheReportsSize) {
+    DiskLimit disk;
+    struct Case {
+        int parts;
+        bool withTotals;
+        bool inTheList;   // else in the last lines of the file
+    } cases[] = {
+        {3, true, true}, {3, true, false}, {3, false, true}, {3, false, false},
+        {700, true, true}, {700, true, false}, {700, false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.parts) + " parts" + (c.withTotals ? ", totals" : "") +
+                                 (c.inTheList ? ", full in the list" : ", full at the end");
+        const std::string file = c.withTotals ? "MASTER.LST" : "SUBLIST.LST";
+        std::size_t size = 0;
+        {
+            ReportRun reference(NumberedParts(c.parts));
+            TypeForWait(reference.console, {Enter});
+            PrintList(PartIndex, PartCount, c.withTotals, file);
+            size = reference.File(file).size();
+        }
+        ASSERT_EQ(size > TextFileBlock, c.parts == 700) << what;
+        ReportRun run(NumberedParts(c.parts));
+        RecordScreensAtReads();
+        TypeForWait(run.console, {"a"});
+        disk.Set(c.inTheList ? size / 3 : size - 1);
+        PrintList(PartIndex, PartCount, c.withTotals, file);
+        disk.Lift();
+        EXPECT_TRUE(run.console.ScriptDone()) << what;
+        EXPECT_EQ(ReadsShowing("Disk Write Error", 17), 1) << what;
+        EXPECT_EQ(ReadsShowing("Summary .....") > 0, !c.inTheList) << what;
+        EXPECT_EQ(ReadsShowing("Press any key to continue"), 0) << what;
+        EXPECT_EQ(run.Printed(), "") << what;
+        EXPECT_EQ(WindowDepth, 1) << what;
+    }
+}
