@@ -41,6 +41,18 @@ std::string AllBytes() {
     return s;
 }
 
+// A print run under way to a file in a fresh directory, with a disk that may be filled.
+struct PrintingToAFile {
+    HeadlessConsole console;
+    TempDir dir;
+    std::string out = dir.File("printer.prn");
+    DiskLimit disk;
+    PrintingToAFile() {
+        SetPrinterDestinationForTest(out);
+        PrnOpen();
+    }
+};
+
 }  // namespace
 
 TEST(PrinterStatus, DecodesTheBitsInTheirOrder) {
@@ -95,12 +107,9 @@ TEST(Printer, FileDestinationGetsTheBytesAndIsAppendedToPerRun) {
 // again): none of it may stay queued, or the line would reach the printer twice. Here the
 // file may grow no further, until the user has made room.
 TEST(Printer, AFailedWriteIsNotSentAgainWithTheRetry) {
-    HeadlessConsole console;
-    TempDir dir;
-    const std::string out = dir.File("printer.prn");
-    SetPrinterDestinationForTest(out);
-    DiskLimit disk;
-    PrnOpen();
+    PrintingToAFile printing;
+    const std::string& out = printing.out;
+    DiskLimit& disk = printing.disk;
     PrnWrite("line 1\r\n");
     disk.Set(8);
     PrnWrite("line 2\r\n");
@@ -128,12 +137,9 @@ TEST(Printer, ALineCutByAFullDiskIsFinishedByTheRetry) {
     };
     for (const std::vector<rlim_t>& steps : limits) {
         SCOPED_TRACE("first cut at " + std::to_string(steps.front()) + ", " + std::to_string(steps.size()) + " cuts");
-        HeadlessConsole console;
-        TempDir dir;
-        const std::string out = dir.File("printer.prn");
-        SetPrinterDestinationForTest(out);
-        DiskLimit disk;
-        PrnOpen();
+        PrintingToAFile printing;
+        const std::string& out = printing.out;
+        DiskLimit& disk = printing.disk;
         PrnWrite(first);
         for (const rlim_t limit : steps) {
             disk.Set(limit);
