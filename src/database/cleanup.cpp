@@ -1,6 +1,7 @@
 #include "database/cleanup.h"
 
 #include "database/journal.h"
+#include "database/look_only.h"
 #include "database/open_database.h"
 #include "database/part_index.h"
 #include "database/part_record.h"
@@ -114,6 +115,7 @@ bool MakeCommittedCopy(Counts& counts) {
 }  // namespace
 
 void CleanUpDatabase() {
+    if (RefusedAsLookOnly(10)) return;
     OpenWindow(21, 6, 60, 18, Blue);
     DrawFrame(21, 6, 60, 18);
     DrawShadow(21, 6, 60, 18);

@@ -1,6 +1,7 @@
 #include "database/open_database.h"
 
 #include "database/database_lock.h"
+#include "database/look_only.h"
 #include "database/part_record.h"
 #include "platform/console/console.h"
 #include "platform/files/dos.h"
@@ -32,6 +33,26 @@ bool EndsDirectory(char c) { return c == '\\' || c == '/' || c == ':'; }
 std::size_t NameStart(const std::string& path) {
     const std::size_t last = path.find_last_of("\\/:");
     return last == std::string::npos ? 0 : last + 1;
+}
+
+// Opens the existing database. One the user may read but not write, or one on a disk
+// that takes no writes, is opened to look only; any other failure is the Abort box.
+void OpenExisting() {
+    DosReset(DatabaseFile, PartRecordSize);
+    DosError code = DosIoResult();
+    if (code == DosError::AccessDenied || code == DosError::WriteProtected) {
+        FileMode = FileModeReadOnly;
+        DosReset(DatabaseFile, PartRecordSize);
+        if (DosIoResult() == DosError::None) {
+            EnterLookOnly(code == DosError::WriteProtected ? LookOnlyReason::ReadOnlyDisk : LookOnlyReason::MayNotWrite);
+            code = DosError::None;
+        } else {
+            if (DosIsOpen(DatabaseFile)) DosClose(DatabaseFile);
+            DosIoResult();
+            FileMode = FileModeReadWrite;
+        }
+    }
+    LastIoResult = CheckIoError(false, code);
 }
 
 }  // namespace
@@ -91,7 +112,8 @@ void OpenDatabase(const std::string& argument) {
         // meanwhile. The existence is asked again for the same reason.
         HoldDatabase();
         if (FileExists(DatabasePath)) {
-            if (IoStep([] { DosReset(DatabaseFile, PartRecordSize); }, false) != IoAnswer::Ok) EndProgram(0);
+            OpenExisting();
+            if (LastIoResult != IoAnswer::Ok) EndProgram(0);
             break;
         }
         const IoAnswer answer = IoStep([] { DosRewrite(DatabaseFile, PartRecordSize); });

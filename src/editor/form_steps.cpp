@@ -1,5 +1,6 @@
 #include "editor/form_steps.h"
 
+#include "database/look_only.h"
 #include "database/open_database.h"
 #include "database/part_index.h"
 #include "database/save_part.h"
@@ -149,9 +150,14 @@ bool NumberTakenByAnother() {
     return found >= 0 && found != FormPosition;
 }
 
-// Every save of the form goes through here. False when the number is another part's:
-// the box says so, the form stays as typed and the cursor goes back to the number.
+// Every save of the form goes through here. False when the program only looks, or when
+// the number is another part's: the box says so, the form stays as typed and the cursor
+// goes back to the number.
 bool SaveWithMark(const char* mark) {
+    if (RefusedAsLookOnly(15)) {
+        FormStep = StepPartNumber;
+        return false;
+    }
     if (NumberTakenByAnother()) {
         ShowError("Part Number already on File !!", 15);
         FormStep = StepPartNumber;
@@ -229,6 +235,10 @@ void DoStepNewEntry() {
 }
 
 void DoStepDelete() {
+    if (RefusedAsLookOnly(15)) {
+        FormStep = StepPartNumber;
+        return;
+    }
     // A part number of blanks stands for no part at all and is never stored.
     if (PartNumberBlank()) {
         ShowError(" Can NOT Delete This Item ??? ", 15);

@@ -3,6 +3,7 @@
 #include "browse/edit_screen.h"
 #include "database/cleanup.h"
 #include "database/database_lock.h"
+#include "database/look_only.h"
 #include "database/open_database.h"
 #include "database/part_index.h"
 #include "database/part_record.h"
@@ -31,6 +32,7 @@ ProgramResult RunProgram(const std::string& argument) {
             ConTextMode();
             OpenDatabase(argument);
             LoadIndex(true);
+            TellLookOnly();
             RunEditScreen();
             EndProgram(0);
         } catch (const std::bad_alloc&) {
@@ -75,6 +77,7 @@ void ResetProgramState() {
     ResetPartIndexForTest();
     ResetOpenDatabaseForTest();
     ResetCleanUpForTest();
+    ResetLookOnlyForTest();
     ResetFileLockForTest();
     ResetDatabaseLockForTest();
     ResetPrinterForTest();

@@ -163,9 +163,8 @@ TEST(OpenDatabase, AnExistingFileThatCannotBeOpenedOffersAbortOnly) {
         const char* message;
     } cases[] = {
         {"a directory", true, DosError::None, "File Access Denied"},
-        {"read-only", false, DosError::AccessDenied, "File Access Denied"},
         {"no handle left", false, DosError::TooManyOpenFiles, "Too Many Open Files"},
-        {"write-protected", false, DosError::WriteProtected, "Disk is Write Protected"},
+        {"a disk error", false, DosError::HardwareFailure, "Hardware Failure"},
     };
     for (const Case& c : cases) {
         HeadlessConsole console;
@@ -190,21 +189,6 @@ TEST(OpenDatabase, AnExistingFileThatCannotBeOpenedOffersAbortOnly) {
         }
         EXPECT_EQ(fs::current_path(), fs::path(dir.path()));
     }
-}
-
-// Permission bits stop only an unprivileged user; as root the fault cases above stand in.
-TEST(OpenDatabase, AReadOnlyFileOnTheHost) {
-    if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
-    HeadlessConsole console;
-    TempDir dir;
-    FillDatabase(dir.File("PARTFILE.DB"), 5);
-    const std::string bytes = FileBytes(dir.File("PARTFILE.DB"));
-    chmod(dir.File("PARTFILE.DB").c_str(), 0444);
-    RecordScreensAtKeyReads(console);
-    console.Type({"a"});
-    EXPECT_EQ(RunProgram("").code, 0);
-    ScreenShowing("File Access Denied");
-    EXPECT_EQ(FileBytes(dir.File("PARTFILE.DB")), bytes);
 }
 
 TEST(OpenDatabase, NamesThatCanNeverBeCreated) {

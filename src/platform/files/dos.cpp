@@ -189,6 +189,8 @@ FileImage::~FileImage() { Unmap(*this); }
 
 // ---- Files of records -----------------------------------------------------------------
 
+std::uint8_t FileMode = FileModeReadWrite;
+
 void DosAssign(RecordFile& f, std::string_view dosName) { f.name = std::string(dosName); }
 
 namespace {
@@ -218,7 +220,8 @@ void OpenRecordFile(RecordFile& f, int recordSize, bool create) {
         Fail(ProblemCode(r.problem, create));
         return;
     }
-    const int fd = OpenRegular(f.host, create ? O_RDWR | O_CREAT | O_TRUNC : O_RDWR, &f.bytes);
+    const int mode = FileMode == FileModeReadOnly ? O_RDONLY : O_RDWR;
+    const int fd = OpenRegular(f.host, create ? O_RDWR | O_CREAT | O_TRUNC : mode, &f.bytes);
     if (fd < 0) return;
     f.fd = fd;
     f.recordSize = recordSize > 0 ? recordSize : 128;
@@ -717,6 +720,7 @@ void ResetDosForTest() {
     openFds.clear();
     pending = DosError::None;
     skipCommits = false;
+    FileMode = FileModeReadWrite;
 }
 
 bool FileExists(std::string_view name) {

@@ -66,8 +66,14 @@ constexpr std::int64_t RecordFileImageLimit = 8 << 20;
 constexpr int ScatteredReadsBeforeImage = 64;
 constexpr std::size_t ReadAheadBytes = 64 * 1024;
 
+// How DosReset opens a file of records: 2 for reading and writing (the start's value),
+// 0 for reading only (a database the program may only look at).
+extern std::uint8_t FileMode;
+constexpr std::uint8_t FileModeReadOnly = 0;
+constexpr std::uint8_t FileModeReadWrite = 2;
+
 void DosAssign(RecordFile& f, std::string_view dosName);
-void DosReset(RecordFile& f, int recordSize);      // open existing, read/write, record 0
+void DosReset(RecordFile& f, int recordSize);      // open existing (as FileMode says), record 0
 void DosRewrite(RecordFile& f, int recordSize);    // create or truncate, read/write
 void DosSeek(RecordFile& f, std::int64_t record);
 void DosRead(RecordFile& f, void* buffer);         // one record; 100 when short or past end
