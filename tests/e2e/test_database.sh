@@ -42,7 +42,7 @@ grep -qF "is in use by process $(e2e_pid)" "$WORK/second.err" || fail "second pr
 e2e_keys F10
 expect_eq "$(e2e_exit_code)" 0 "exit code after the Retry"
 
-# 3. A file the user may not write: "File Access Denied" with Abort only, file untouched.
+# 3. A file the user may not write opens to look only, and is left untouched.
 # Root is not stopped by permission bits, so then the program runs as nobody.
 prefix=""
 if [ "$(id -u)" = 0 ]; then
@@ -59,14 +59,10 @@ if [ "$prefix" != "skip" ]; then
     before="$(md5sum < "$WORK/LOCKED.DB")"
     rm -f "$WORK/exit-code"
     t send-keys -t e2e "$prefix\"$BRANTOK\" locked; echo \$? > \"$WORK/exit-code\"" Enter
-    e2e_wait "File Access Denied"
-    expect_screen "Abort"
-    expect_no_screen "Retry"
-    e2e_keys r
-    sleep 0.2
-    expect_screen "File Access Denied"
-    e2e_keys a
-    expect_eq "$(e2e_exit_code)" 0 "exit code after Abort on a read-only file"
+    e2e_wait "Database Opened to LOOK ONLY"
+    expect_screen "You may Read this Database but NOT Write it"
+    e2e_keys F10
+    expect_eq "$(e2e_exit_code)" 0 "exit code after F10 on a read-only file"
     expect_eq "$(md5sum < "$WORK/LOCKED.DB")" "$before" "the read-only file"
 else
     e2e_skip_part "a database the user may not write: running as root without setpriv"
