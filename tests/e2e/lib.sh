@@ -321,3 +321,22 @@ e2e_expect_list_frame() {
     expect_eq "$(e2e_cells 3 1 1)$(e2e_cells 3 19 1)$(e2e_cells 3 80 1)" "╔╤╗" "the frame's top line${1:+ ($1)}"
     expect_eq "$(e2e_cells 24 1 1)$(e2e_cells 24 19 1)$(e2e_cells 24 80 1)" "╚╧╝" "the frame's bottom line${1:+ ($1)}"
 }
+
+# Root is not stopped by permission bits: as root, E2E_AS runs the program as nobody
+# (the test passes as skipped where setpriv cannot), and BRANTOK becomes a copy of the
+# program that nobody may run, in a directory nobody may enter.
+e2e_as_nobody() {
+    E2E_AS=""
+    if [ "$(id -u)" = 0 ]; then
+        if command -v setpriv >/dev/null && setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
+            E2E_AS="setpriv --reuid=65534 --regid=65534 --clear-groups"
+        else
+            e2e_skip "running as root without setpriv, permission bits cannot be tested"
+        fi
+    fi
+    chmod 755 "$WORK"
+    mkdir -p "$WORK/bin"
+    cp "$BRANTOK" "$WORK/bin/brantok"
+    chmod 755 "$WORK/bin" "$WORK/bin/brantok"
+    BRANTOK="$WORK/bin/brantok"
+}

@@ -9,20 +9,8 @@
 # Root is not stopped by permission bits, so the program runs as nobody then.
 source "$(dirname "$0")/lib.sh" "$1"
 
-E2E_AS=""
-if [ "$(id -u)" = 0 ]; then
-    if command -v setpriv >/dev/null && setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
-        E2E_AS="setpriv --reuid=65534 --regid=65534 --clear-groups"
-    else
-        e2e_skip "running as root without setpriv, permission bits cannot be tested"
-    fi
-fi
-# A copy of the program that nobody may run, in a directory nobody may enter.
-chmod 755 "$WORK"
-mkdir -p "$WORK/bin" "$WORK/ro"
-cp "$BRANTOK" "$WORK/bin/brantok"
-chmod 755 "$WORK/bin" "$WORK/bin/brantok"
-BRANTOK="$WORK/bin/brantok"
+e2e_as_nobody
+mkdir -p "$WORK/ro"
 RO="$WORK/ro"
 DB="$RO/PARTFILE.DB"
 E2E_STDERR="$WORK/stderr"

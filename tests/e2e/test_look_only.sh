@@ -6,20 +6,8 @@
 # bits, so the program runs as nobody then.
 source "$(dirname "$0")/lib.sh" "$1"
 
-E2E_AS=""
-if [ "$(id -u)" = 0 ]; then
-    if command -v setpriv >/dev/null && setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
-        E2E_AS="setpriv --reuid=65534 --regid=65534 --clear-groups"
-    else
-        echo "skipped: running as root without setpriv, permission bits cannot be tested" >&2
-        e2e_pass
-    fi
-fi
-chmod 755 "$WORK"
-mkdir -p "$WORK/bin" "$WORK/shop"
-cp "$BRANTOK" "$WORK/bin/brantok"
-chmod 755 "$WORK/bin" "$WORK/bin/brantok"
-BRANTOK="$WORK/bin/brantok"
+e2e_as_nobody
+mkdir -p "$WORK/shop"
 SHOP="$WORK/shop"
 DB="$SHOP/PARTFILE.DB"
 E2E_STDERR="$WORK/stderr"
