@@ -32,11 +32,11 @@ int ScreensShowing(const std::string& text) {
 TEST(LookOnly, EveryChangeIsRefusedAndTheDatabaseStaysAsItWas) {
     struct Case {
         const char* what;
-        int injected;   // the fault of the first, read/write, opening
+        DosError injected;   // the fault of the first, read/write, opening
         LookOnlyReason reason;
     } cases[] = {
-        {"may not write", 5, LookOnlyReason::MayNotWrite},
-        {"read-only disk", 150, LookOnlyReason::ReadOnlyDisk},
+        {"may not write", DosError::AccessDenied, LookOnlyReason::MayNotWrite},
+        {"read-only disk", DosError::WriteProtected, LookOnlyReason::ReadOnlyDisk},
     };
     for (const Case& c : cases) {
         HeadlessConsole console;
@@ -74,7 +74,7 @@ TEST(LookOnly, F10AtTheStartBoxEndsTheProgram) {
     HeadlessConsole console;
     TempDir dir;
     FillDatabase(dir.File("PARTFILE.DB"), 3);
-    FailOnce(console, FileOp::Open, 1, 5);
+    FailOnce(console, FileOp::Open, 1, DosError::AccessDenied);
     RecordScreensAtKeyReads(console);
     console.Type({F10});
     EXPECT_EQ(RunProgram("").code, 0);
