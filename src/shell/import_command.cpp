@@ -17,6 +17,7 @@
 #include "screen/error_boxes.h"
 #include "screen/text.h"
 #include "shell/data_commands.h"
+#include "shell/option_table.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -112,7 +113,7 @@ int Import(const std::string& csvFile, const std::string& argument) {
 
 int RunImport(const std::vector<std::string>& args) {
     if (args.empty() || args.size() > 2) {
-        TellError("usage: brantok --import FILE.csv [DATABASE]");
+        TellError("usage: " + CommandUsage("--import"));
         return 2;
     }
     const int status = Import(args[0], args.size() > 1 ? args[1] : "");

@@ -141,6 +141,12 @@ std::string UsageText(std::span<const OptionRow> table) {
     return text;
 }
 
+std::string CommandUsage(const std::string& command, std::span<const OptionRow> table) {
+    const auto row = std::find_if(table.begin(), table.end(),
+                                  [&](const OptionRow& r) { return r.kind == K::Command && command == r.name; });
+    return row == table.end() ? "brantok " + command : "brantok " + WithOperands(*row);
+}
+
 int RefuseOption(const std::string& arg, std::span<const OptionRow> table) {
     std::fprintf(stderr, "brantok: unknown option %s\n", PrintableText(arg).c_str());
     std::fputs(UsageText(table).c_str(), stderr);

@@ -46,6 +46,10 @@ int RunCommandLine(const Arguments& args, std::span<const OptionRow> table = Opt
 // The usage as --help prints it.
 std::string UsageText(std::span<const OptionRow> table = OptionTable());
 
+// One command's line of the usage: "brantok --pdf PRINTFILE [OUT.pdf]", for the message
+// of a command given the wrong operands.
+std::string CommandUsage(const std::string& command, std::span<const OptionRow> table = OptionTable());
+
 // "brantok: unknown option ARG" and the usage on standard error; the exit status 2.
 int RefuseOption(const std::string& arg, std::span<const OptionRow> table = OptionTable());
 

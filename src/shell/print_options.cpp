@@ -4,6 +4,7 @@
 #include "platform/host/host_file.h"
 #include "platform/print/print_contract.h"
 #include "platform/print/print_helper.h"
+#include "shell/option_table.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -12,7 +13,7 @@
 
 int RunPdf(const std::vector<std::string>& args) {
     if (args.empty() || args.size() > 2) {
-        std::fprintf(stderr, "usage: brantok --pdf PRINTFILE [OUT.pdf]\n");
+        std::fprintf(stderr, "usage: %s\n", CommandUsage("--pdf").c_str());
         return 2;
     }
     const std::string& input = args[0];
@@ -30,7 +31,7 @@ int RunPdf(const std::vector<std::string>& args) {
 
 int RunText(const std::vector<std::string>& args) {
     if (args.size() != 1) {
-        std::fprintf(stderr, "usage: brantok --text PRINTFILE\n");
+        std::fprintf(stderr, "usage: %s\n", CommandUsage("--text").c_str());
         return 2;
     }
     std::string bytes;

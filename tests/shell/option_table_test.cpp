@@ -108,6 +108,12 @@ TEST(OptionTable, UsageShowsEachKindOfRow) {
                                     "  SOME_VARIABLE    what it sets\n");
 }
 
+TEST(OptionTable, ACommandsUsageLine) {
+    EXPECT_EQ(CommandUsage("--command", TestTable), "brantok --command [DB]");
+    EXPECT_EQ(CommandUsage("--other", TestTable), "brantok --other");
+    EXPECT_EQ(CommandUsage("--pdf"), "brantok --pdf PRINTFILE [OUT.pdf]");
+}
+
 // The command line dispatched by the table: what ran with what, or a refusal (exit 2).
 TEST(OptionTable, DispatchesByTheTable) {
     const struct {
