@@ -138,10 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<std::string> scripts = Scripts(RecordsOf(data, size));
     for (std::size_t i = 0; i < scripts.size(); ++i) {
-        // Each run on another kind of terminal: UTF-8 or ASCII, 16 or 24-bit colour,
+        // Each run on another kind of terminal: UTF-8, ASCII or ISO-8859-15, 16 or 24-bit colour,
         // the Linux console's cursor.
         PaintStyle terminal;
-        terminal.utf8 = i % 2 == 0;
+        const std::size_t set = i / 2 % 3;
+        terminal.charset = set == 0 ? Charset::Utf8 : set == 1 ? Charset::Ascii : Charset::Latin9;
         terminal.trueColour = i % 3 == 0;
         terminal.linuxConsole = i % 4 == 1;
         SetFuzzTerminal(terminal);

@@ -56,7 +56,7 @@ void Present() {
     painted.clear();
     const ScreenPicture picture{ScreenBuffer, Console.curX, Console.curY, Console.cursorShape};
     PaintScreen(shown, picture, style, painted);
-    terminal.utf8 = style.utf8;
+    terminal.charset = style.charset;
     terminal.Feed(painted);
     if (!terminal.faults.empty()) FuzzFailure(terminal.faults.front());
     // Nothing sent for cells that were shown right last time: nothing to compare.

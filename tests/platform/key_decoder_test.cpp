@@ -229,6 +229,27 @@ TEST(KeyDecoder, Utf8InputBecomesCodePage437) {
     });
 }
 
+// On a terminal of another set each byte from 0x80 up is one character of that set.
+TEST(KeyDecoder, LocaleBytesBecomeCodePage437) {
+    const struct {
+        Charset set;
+        std::string sent, pc;
+    } cases[] = {
+        {Charset::Latin1, "M\xDCLLER \xB1\xBD\xE9", "M\x9ALLER \xF1\xAB\x82"},
+        {Charset::Latin9, "\xBD\xA4\xE9", "\x82"},           // oe and euro: not in code page 437
+        {Charset::Windows1252, "\x83\x80\xDC", "\x9F\x9A"}, // f-hook; euro none
+        {Charset::Koi8R, "\x9C\xC1", "\xF8"},                 // degree; a Cyrillic letter none
+        {Charset::Latin1, "\x1B\xE9" "a", "a"},                // Alt with a letter of the set: no key
+    };
+    for (const auto& c : cases) {
+        KeyDecoder d;
+        d.charset = c.set;
+        std::string out;
+        for (const char b : c.sent) DecodeKeyByte(d, static_cast<std::uint8_t>(b), out);
+        EXPECT_EQ(Show(out), Show(c.pc)) << static_cast<int>(c.set);
+    }
+}
+
 TEST(KeyDecoder, UnknownAndTornSequencesAreDroppedWhole) {
     ExpectAll({
         {"unknown tilde number", "\x1B[99~x", "x"},

@@ -37,7 +37,7 @@ struct Painter {
     std::string Paint() {
         std::string out;
         PaintScreen(shown, ScreenPicture{cells, curX, curY, shape}, style, out);
-        model.utf8 = style.utf8;
+        model.charset = style.charset;
         model.Feed(out);
         return out;
     }
@@ -234,9 +234,9 @@ TEST(ScreenPainter, EveryCharacterAsAGlyphNeverAControlByte) {
 
 TEST(ScreenPainter, AsciiTerminalsGetPrintableStandIns) {
     Painter p;
-    p.style.utf8 = false;
+    p.style.charset = Charset::Ascii;
     for (int i = 0; i < 256; ++i) p.cells[i] = static_cast<std::uint16_t>(0x0700 | i);
-    p.Put(1, 5, "\xC9\xCD\xBB\xBA\x1A\x1B\x18\x19\x82", 0x07);
+    p.Put(1, 5, "\xC9\xCD\xBB\xBA\x1A\x1B\x18\x19\x82", 0x07);   // the accent has no stand-in
     p.Paint();
     for (int i = 0; i < 256; ++i) {
         const char32_t g = p.model.cells[i].glyph;
@@ -244,7 +244,7 @@ TEST(ScreenPainter, AsciiTerminalsGetPrintableStandIns) {
     }
     std::string row5;
     for (int x = 1; x <= 9; ++x) row5 += static_cast<char>(p.model.At(x, 5).glyph);
-    EXPECT_EQ(row5, "+=+|><^ve");
+    EXPECT_EQ(row5, "+=+|><^v?");
     EXPECT_EQ(CompareWithCells(p.model, p.cells), "");
     EXPECT_TRUE(p.model.faults.empty()) << p.model.faults[0];
 }

@@ -76,8 +76,18 @@ void TerminalModel::Feed(std::string_view bytes) {
             ++i;
             continue;
         }
-        if (!utf8) {
-            faults.push_back("a byte above 127 sent to an ASCII terminal");
+        if (charset != Charset::Utf8) {
+            // One byte a character of the set; the ISO sets' 0x80..0x9F are C1 controls.
+            const bool iso = charset == Charset::Latin1 || charset == Charset::Latin9;
+            const char32_t cp = LocaleCharacter(charset, b);
+            if (charset == Charset::Ascii)
+                faults.push_back("a byte above 127 sent to an ASCII terminal");
+            else if (iso && b < 0xA0)
+                faults.push_back("C1 control character");
+            else if (cp == 0)
+                faults.push_back("a byte the character set has no character for");
+            else
+                Put(cp);
             ++i;
             continue;
         }
@@ -225,7 +235,10 @@ std::string CompareWithCells(const TerminalModel& model, const std::uint16_t* ce
             const auto ch = static_cast<std::uint8_t>(cell & 0xFF);
             const auto attr = static_cast<std::uint8_t>(cell >> 8);
             const ModelCell& m = model.At(col, row);
-            const char32_t glyph = model.utf8 ? Cp437ToUnicode(ch) : static_cast<char32_t>(AsciiGlyph(ch));
+            const std::uint8_t local = LocaleGlyph(model.charset, ch);
+            const char32_t glyph = model.charset == Charset::Utf8 ? Cp437ToUnicode(ch)
+                                   : local >= 0x80                ? LocaleCharacter(model.charset, local)
+                                                                  : static_cast<char32_t>(local);
             bool same = m.bg == ((attr >> 4) & 7);
             if (BlankGlyph(ch))
                 same = same && (m.glyph == U' ' || m.glyph == U'\u00A0');

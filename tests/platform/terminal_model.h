@@ -4,9 +4,11 @@
 // show. It acts on the sequences the painter may send and nothing else; anything else is
 // noted in `faults`: every raw control byte, an escape that starts no CSI sequence, an
 // unfinished or unknown sequence, malformed UTF-8, a C1 control, a byte above 127 on an
-// ASCII terminal, a character written where the cursor is not known or past the last
+// ASCII terminal or one its character set has no character for, a character written where the cursor is not known or past the last
 // column (the painter never lets the terminal wrap), the cursor moved off the screen.
 // So no byte of a record can reach the terminal as anything but its glyph.
+
+#include "platform/terminal/locale_charset.h"
 
 #include <cstdint>
 #include <string>
@@ -23,7 +25,7 @@ struct ModelCell {
 };
 
 struct TerminalModel {
-    bool utf8 = true;               // false: an ASCII terminal
+    Charset charset = Charset::Utf8;   // the terminal's character set
     int cols = 80, rows = 25;
     std::vector<ModelCell> cells = std::vector<ModelCell>(80 * 25);
     int x = 0, y = 0;               // the cursor, 1-based; 0: not known yet

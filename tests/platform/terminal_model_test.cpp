@@ -10,7 +10,7 @@ namespace {
 TEST(TerminalModel, NamesWhatATerminalMustNotGet) {
     const struct {
         const char* bytes;
-        bool utf8;
+        bool utf8;            // else an ASCII terminal
         const char* fault;   // the first fault, "" when none
     } cases[] = {
         {"\x1B[HAB\x1B[2;79HC\xE2\x95\x94", true, ""},
@@ -35,7 +35,7 @@ TEST(TerminalModel, NamesWhatATerminalMustNotGet) {
     };
     for (const auto& c : cases) {
         TerminalModel model;
-        model.utf8 = c.utf8;
+        model.charset = c.utf8 ? Charset::Utf8 : Charset::Ascii;
         model.Feed(c.bytes);
         EXPECT_EQ(model.faults.empty() ? "" : model.faults[0], c.fault) << testing::PrintToString(c.bytes);
     }

@@ -414,6 +414,46 @@ TEST(TerminalOnPty, TheNoticeFitsInWholeWords) {
     }
 }
 
+// The locale the child runs in (set before the fork).
+const char* childLocale = nullptr;
+
+// Letters in the locale's own set: shown as its bytes (or ?), and read back from it.
+TEST(TerminalOnPty, LettersInTheLocalesSet) {
+    const struct {
+        const char* locale;
+        std::string shown;   // "M\x9ALLER 3\xAB\" \xC9\xCD" as the terminal gets it
+        std::string typed;   // the byte typed for U with diaeresis
+        std::string key;     // and the key read
+    } cases[] = {
+        {"de_DE.ISO-8859-1", "M\xDCLLER 3\xBD\" +=", "\xDC", "154"},
+        {"de_DE.ISO-8859-15", "M\xDCLLER 3?\" +=", "\xDC", "154"},
+        {"C", "M?LLER 3?\" +=", "\xDC", ""},
+        {"C.UTF-8", "M\xC3\x9CLLER 3\xC2\xBD\" \xE2\x95\x94\xE2\x95\x90", "\xC3\x9C", "154"},
+    };
+    for (const auto& c : cases) {
+        childLocale = c.locale;
+        Pty pty([] {
+            ::setenv("LC_ALL", childLocale, 1);
+            StartAndShowHello();
+            ConWrite("M\x9ALLER 3\xAB\" \xC9\xCD");
+            ConPresent();
+            Report("shown");
+            for (;;) {
+                const std::uint8_t b = Platform.ReadKeyByte();
+                if (b == 'x') break;
+                Report("key " + std::to_string(b));
+            }
+            StopTerminal();
+        });
+        ASSERT_TRUE(pty.WaitReport("shown")) << c.locale;
+        EXPECT_TRUE(pty.WaitOutput(c.shown)) << c.locale;
+        pty.Type(c.typed + "x");
+        EXPECT_TRUE(WIFEXITED(pty.Wait()));
+        EXPECT_EQ(pty.reports.find("key "), c.key.empty() ? std::string::npos : pty.reports.find("key " + c.key + "\n"))
+            << c.locale << ": " << pty.reports;
+    }
+}
+
 TEST(TerminalOnPty, WithoutATerminalNothingIsTouched) {
     Pty pty([] {
         const int null = ::open("/dev/null", O_RDONLY);

@@ -4,19 +4,6 @@
 
 namespace {
 
-// ASCII stand-ins for 0x00..0x1F and 0x80..0xFF (see AsciiGlyph).
-constexpr char LowAscii[] = " oo*****#o#oo***><|!PS-|^v><+-^v";
-constexpr char HighAscii[] =
-    "CueaaaaceeeiiiAA"    // 80
-    "EaAooouuyOUcLYPf"    // 90
-    "aiounNao?--%%!<>"    // A0
-    "###|++++++|+++++"    // B0
-    "++++-++++++++=++"    // C0
-    "+++++++++++#####"    // D0
-    "aBGpSsutFOOd8fen"    // E0
-    "=+><()/~o..vn2# ";   // F0
-static_assert(sizeof LowAscii == 33 && sizeof HighAscii == 129);
-
 // The sixteen colours of the VGA text palette, by PC colour number.
 constexpr std::uint32_t VgaPalette[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -164,20 +151,13 @@ void AppendBackground(std::string& out, int bg, const PaintStyle& style) {
 
 }  // namespace
 
-char AsciiGlyph(std::uint8_t c) {
-    if (c < 0x20) return LowAscii[c];
-    if (c == 0x7F) return '#';
-    if (c < 0x80) return static_cast<char>(c);
-    return HighAscii[c - 0x80];
-}
-
-void AppendGlyph(std::string& out, std::uint8_t c, bool utf8) {
+void AppendGlyph(std::string& out, std::uint8_t c, Charset charset) {
     if (c >= 0x20 && c < 0x7F) {
         out += static_cast<char>(c);
-    } else if (utf8) {
+    } else if (charset == Charset::Utf8) {
         AppendUtf8(out, Cp437ToUnicode(c));
     } else {
-        out += AsciiGlyph(c);
+        out += static_cast<char>(LocaleGlyph(charset, c));
     }
 }
 

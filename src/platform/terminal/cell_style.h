@@ -3,6 +3,8 @@
 // How one cell of the PC screen is shown on a terminal: its character as a glyph, its
 // attribute as SGR colours, and the cursor's shape as the terminal's cursor style.
 
+#include "platform/terminal/locale_charset.h"
+
 #include <cstdint>
 #include <string>
 
@@ -13,7 +15,7 @@
 // the attributes it has (reverse video, bold, blink), so that what colour marks is
 // still seen.
 struct PaintStyle {
-    bool utf8 = true;           // the locale's character set is UTF-8
+    Charset charset = Charset::Utf8;   // the locale's character set
     bool trueColour = false;    // direct colour: the exact VGA palette as RGB
     bool palette256 = false;    // 256 colours: the nearest fixed colours (unless trueColour)
     bool noColour = false;      // no colour at all: attributes only (before the others)
@@ -36,14 +38,10 @@ std::uint8_t MonoAttr(std::uint8_t attr, const PaintStyle& style);
 // palette draws it.
 int Nearest256(int pcColour);
 
-// Appends what shows the code page 437 character `c`: its Unicode glyph in UTF-8, or a
-// printable ASCII stand-in when the terminal does not take UTF-8. Never a control byte.
-void AppendGlyph(std::string& out, std::uint8_t c, bool utf8);
-
-// The printable ASCII stand-in for a character: itself for 0x20..0x7E; + - = | for the
-// box lines, < > ^ v for the arrows and triangles, # for blocks and shades, the bare
-// letter for accented ones.
-char AsciiGlyph(std::uint8_t c);
+// Appends what shows the code page 437 character `c`: its Unicode glyph in UTF-8, or on
+// a terminal of another set the byte LocaleGlyph gives (the set's own character, the
+// ASCII form of a box line or arrow, or ?). Never a control byte.
+void AppendGlyph(std::string& out, std::uint8_t c, Charset charset);
 
 // True for the characters that show nothing but their background (blank, 0x00, 0xFF).
 inline bool BlankGlyph(std::uint8_t c) { return c == ' ' || c == 0x00 || c == 0xFF; }

@@ -257,6 +257,11 @@ void Ground(KeyDecoder& d, std::uint8_t b, std::string& out) {
         EmitScan(Scan::CtrlAt, out);   // Ctrl-Space / Ctrl-@: the PC's Ctrl-2
     } else if (b < 0x80) {
         out += static_cast<char>(b);
+    } else if (d.charset != Charset::Utf8) {
+        // A character of the locale's set, where code page 437 has it.
+        const int c = d.alt ? -1 : UnicodeToCp437(LocaleCharacter(d.charset, b));
+        if (c > 0) out += static_cast<char>(c);
+        d.alt = false;
     } else if (b >= 0xC2 && b <= 0xDF) {
         d.state = State::Utf8;
         d.codePoint = b & 0x1F;

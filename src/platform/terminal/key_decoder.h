@@ -14,6 +14,8 @@
 //
 // Pure: no terminal, no clock. The caller decides when "nothing followed an Esc".
 
+#include "platform/terminal/locale_charset.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,6 +40,8 @@ struct KeyDecoder {
     char32_t utf8Min = 0;        // smallest code point its length may encode
     bool keypadApplication = false;   // the program has put the keypad in application
                                       // mode (it never does): SS3 X is keypad =, not F9
+    Charset charset = Charset::Utf8;  // what a byte from 0x80 up is: part of a UTF-8
+                                      // character, or a character of the locale's set
 };
 
 // Feeds one byte from the terminal; appends the PC key bytes of a finished key to `out`.

@@ -23,8 +23,8 @@ int TerminalRow(const ScreenPlace& place, int y) {
     return (place.hiddenRow > 0 && y > place.hiddenRow ? y - 1 : y) + place.top;
 }
 
-int GlyphBytes(std::uint8_t c, bool utf8) {
-    if ((c >= 0x20 && c < 0x7F) || !utf8) return 1;
+int GlyphBytes(std::uint8_t c, Charset charset) {
+    if ((c >= 0x20 && c < 0x7F) || charset != Charset::Utf8) return 1;
     const char32_t cp = Cp437ToUnicode(c);
     return cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3;
 }
@@ -64,7 +64,7 @@ void WriteCell(ShownScreen& shown, std::uint16_t cell, const PaintStyle& style, 
     if (c >= 0x20 && c < 0x7F)
         out += static_cast<char>(c);   // the common case, without the call
     else
-        AppendGlyph(out, c, style.utf8);
+        AppendGlyph(out, c, style.charset);
     // Past the last column the cursor's place depends on the terminal's width and
     // wrapping: not known.
     shown.curX = shown.curX >= ScreenCols ? 0 : shown.curX + 1;
@@ -72,11 +72,11 @@ void WriteCell(ShownScreen& shown, std::uint16_t cell, const PaintStyle& style, 
 
 // The bytes it takes to rewrite the unchanged cells [from, to) of a row in place, or -1
 // when that would need a colour change.
-int BridgeCost(const ShownScreen& shown, const std::uint16_t* row, int from, int to, bool utf8) {
+int BridgeCost(const ShownScreen& shown, const std::uint16_t* row, int from, int to, Charset charset) {
     int bytes = 0;
     for (int x = from; x < to; ++x) {
         if (NeededAttr(shown, row[x]) != shown.attr) return -1;
-        bytes += GlyphBytes(CharOf(row[x]), utf8);
+        bytes += GlyphBytes(CharOf(row[x]), charset);
     }
     return bytes;
 }
@@ -108,7 +108,7 @@ void PaintRow(ShownScreen& shown, const std::uint16_t* row, const std::uint16_t*
             while (next < ScreenCols && !changed(next)) ++next;
             if (next == ScreenCols) break;
             const int moveCost = 3 + Digits(next + 1);   // CSI x G
-            const int bridge = BridgeCost(shown, row, x, next, style.utf8);
+            const int bridge = BridgeCost(shown, row, x, next, style.charset);
             if (bridge < 0 || bridge > moveCost) break;
             for (; x < next; ++x) WriteCell(shown, row[x], style, out);
         }
@@ -251,7 +251,7 @@ void PaintByColour(ShownScreen& shown, const ScreenPicture& picture, PieceList& 
         // Reached by rewriting the unchanged cells before it when that is cheaper.
         bool bridged = false;
         if (shown.curY == piece.y && shown.curX >= 1 && shown.curX - 1 < piece.x0) {
-            const int bridge = BridgeCost(shown, row, shown.curX - 1, piece.x0, style.utf8);
+            const int bridge = BridgeCost(shown, row, shown.curX - 1, piece.x0, style.charset);
             if (bridge >= 0 && bridge <= 3 + Digits(piece.x0 + 1)) {
                 for (int x = shown.curX - 1; x < piece.x0; ++x) WriteCell(shown, row[x], style, out);
                 bridged = true;

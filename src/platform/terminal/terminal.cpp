@@ -57,10 +57,6 @@ std::uint64_t NowMs() {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-bool CodesetIsUtf8(const char* codeset) {
-    return codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
-}
-
 // The locale's name as the C library would take it: LC_ALL, else LC_CTYPE, else LANG.
 const char* LocaleName() {
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
@@ -70,31 +66,25 @@ const char* LocaleName() {
     return nullptr;
 }
 
-bool NameSaysUtf8(const char* name) {
-    return name != nullptr && (strcasestr(name, "utf-8") != nullptr || strcasestr(name, "utf8") != nullptr);
-}
-
-// Whether the user's locale is UTF-8. A name that says so ("C.UTF-8", "en_GB.utf8") is
-// taken at its word, which spares loading the locale at start; any other is asked of
-// the C library, and the program's own locale is left as it was (character classes
-// matter to the program's text handling).
-bool LocaleIsUtf8() {
+// The user's character set. A name that says UTF-8 ("C.UTF-8", "en_GB.utf8") is taken
+// at its word, which spares loading the locale at start; any other is asked of the C
+// library (a name need not say its set: "de_DE" is ISO-8859-1 where it is installed),
+// and the program's own locale is left as it was (character classes matter to the
+// program's text handling). A locale that is not installed is known by its name alone.
+Charset LocaleCharset() {
     const char* name = LocaleName();
-    if (NameSaysUtf8(name)) return true;
+    if (CharsetOfName(name) == Charset::Utf8) return Charset::Utf8;
     const char* current = std::setlocale(LC_CTYPE, nullptr);
     const std::string saved = current ? current : "C";
-    bool utf8 = false;
-    if (std::setlocale(LC_CTYPE, "") != nullptr) {
-        utf8 = CodesetIsUtf8(nl_langinfo(CODESET));
-    }
-    // Otherwise the named locale is not installed, and its name does not say UTF-8.
+    Charset set = CharsetOfName(name);
+    if (std::setlocale(LC_CTYPE, "") != nullptr) set = CharsetOfName((std::string(".") + nl_langinfo(CODESET)).c_str());
     std::setlocale(LC_CTYPE, saved.c_str());
-    return utf8;
+    return set;
 }
 
 PaintStyle FindStyle(const TermCaps& caps) {
     PaintStyle style;
-    style.utf8 = LocaleIsUtf8();
+    style.charset = LocaleCharset();
     const char* termName = std::getenv("TERM");
     style.linuxConsole =
         TtyIsLinuxConsole() || (termName != nullptr && std::strncmp(termName, "linux", 5) == 0);
@@ -328,6 +318,7 @@ bool StartTerminal(std::string& error) {
     if (!TtyOpen(error)) return false;
     term = TerminalState{};
     term.style = FindStyle(caps);
+    term.decoder.charset = term.style.charset;
     term.escDelayMs = EscDelayMs(std::getenv("ESCDELAY"));
     term.topLeft = PlaceIsTopLeft(std::getenv("BRANTOK_PLACE"));
     if (!TtyRaw(error)) {
