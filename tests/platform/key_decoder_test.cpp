@@ -250,6 +250,36 @@ TEST(KeyDecoder, LocaleBytesBecomeCodePage437) {
     }
 }
 
+// Answers to queries are kept whole and never typed, wherever they arrive among keys; a
+// control string that does not end is given back as the keys it was.
+TEST(KeyDecoder, AnswersAreKeptAndNeverTyped) {
+    const std::string da1 = "\x1B[?64;1;2;6;9;15;16;17;18;21;22;28c", da2 = "\x1B[>41;379;0c";
+    const std::string status = "\x1BP1$r0;38:2::1:2:3m\x1B\\", palette = "\x1B]4;6;rgb:cdcd/cdcd/0000\x07";
+    const std::string colour = "\x1B]4;7;rgb:e5e5/e5e5/e5e5\x1B\\";
+    const struct {
+        const char* what;
+        std::string sent, pc;
+        std::vector<std::string> replies;
+    } cases[] = {
+        {"primary and secondary attributes", da1 + da2, "", {da1, da2}},
+        {"a status string and palette colours", status + palette + colour, "", {status, palette, colour}},
+        {"keys between and around the answers", "a" + da2 + "b\x1B[A" + status + "\x1BOPc", "ab" + Pc(72) + Pc(59) + "c",
+         {da2, status}},
+        {"Alt-Shift-P, not ended: given back", "\x1BPx", Pc(25) + "x", {}},
+        {"a string given back ends in a key", "\x1BP\x1B[A", Pc(25) + Pc(72), {}},
+        {"an OSC too long: given back at 256 bytes", "\x1B]" + std::string(300, 'z'), std::string(300, 'z'), {}},
+        {"other private sequences are still dropped", "\x1B[?1;2R" "d", "d", {}},
+    };
+    for (const auto& c : cases) {
+        KeyDecoder d;
+        std::string out;
+        for (const char b : c.sent) DecodeKeyByte(d, static_cast<std::uint8_t>(b), out);
+        KeyDecoderTimeout(d, out);
+        EXPECT_EQ(Show(out), Show(c.pc)) << c.what;
+        EXPECT_EQ(d.replies, c.replies) << c.what;
+    }
+}
+
 TEST(KeyDecoder, UnknownAndTornSequencesAreDroppedWhole) {
     ExpectAll({
         {"unknown tilde number", "\x1B[99~x", "x"},

@@ -414,6 +414,49 @@ TEST(TerminalOnPty, TheNoticeFitsInWholeWords) {
     }
 }
 
+// A stock xterm reached over SSH (TERM=xterm, no XTERM_VERSION): the first picture at
+// once in 16 colours, the queries answered slowly, in pieces, with keys among them (an
+// Esc cut off from the rest of its answer stays part of it), then the screen painted
+// again in exact RGB; every key arrives, in order, and no answer as a key.
+TEST(TerminalOnPty, AnXtermIsAskedAndTheScreenRepaintedInItsColours) {
+    Pty pty([] {
+        ::setenv("TERM", "xterm", 1);
+        for (const char* name : {"XTERM_VERSION", "COLORTERM", "BRANTOK_COLORS", "NO_COLOR"}) ::unsetenv(name);
+        std::string error;
+        if (!StartTerminal(error)) ::_exit(1);
+        ConTextMode();
+        ConSetAttr(0x6E);   // yellow on brown
+        ConWrite("Hello");
+        ConPresent();
+        Report("started");
+        ReportKeysUntilX();
+        StopTerminal();
+    });
+    ASSERT_TRUE(pty.WaitReport("started")) << pty.reports;
+    ASSERT_TRUE(pty.WaitOutput("Hello"));
+    const std::size_t query = pty.output.find("\x1B[>c");
+    ASSERT_NE(query, std::string::npos) << "the identity is asked";
+    EXPECT_NE(pty.output.find("\x1B[c", query), std::string::npos) << "the primary attributes close the batch";
+    EXPECT_LT(pty.output.find("\x1B[c", query), pty.output.find("Hello")) << "the queries go before the picture";
+    EXPECT_NE(pty.output.find("43mHello"), std::string::npos) << "the first picture in 16 colours";
+    const std::size_t mark = pty.output.size();
+    const std::vector<std::string> pieces = {
+        "\x1B", "[>41;379;0c", "k",  "\x1BP1$r0;38:2", "::1:2:3m\x1B\\", "\x1B[A",
+        "\x1B]4;0;rgb:0000/0000/0000\x1B\\", "\x1B[?64;1;2;6;9;15;16;17;18;21;22;28c", "m",
+    };
+    for (const std::string& piece : pieces) {
+        pty.Type(piece);
+        std::this_thread::sleep_for(60ms);   // longer than the Esc delay
+    }
+    ASSERT_TRUE(pty.WaitOutput("48;2;170;85;0", mark)) << "the repaint in RGB";
+    ASSERT_TRUE(pty.WaitOutput("Hello", mark));
+    // Answers outside the exchange are dropped, never typed.
+    pty.Type("\x1B[>41;379;0c\x1B]4;1;rgb:cdcd/0000/0000\x07n");
+    pty.Type("x");
+    EXPECT_TRUE(WIFEXITED(pty.Wait()));
+    EXPECT_EQ(pty.reports, "started\nkey 107\nkey 0\nkey 72\nkey 109\nkey 110\nkey 120\n");
+}
+
 // The locale the child runs in (set before the fork).
 const char* childLocale = nullptr;
 

@@ -92,12 +92,14 @@ void Finish(KeyDecoder& d) {
     d.paramLen = 0;
     d.malformed = false;
     d.utf8Left = 0;
+    d.reply.clear();
 }
 
 void BeginSequence(KeyDecoder& d, State state) {
     d.state = state;
     d.paramLen = 0;
     d.malformed = false;
+    d.reply.assign(state == State::Csi ? "\x1B[" : "");
 }
 
 // The numeric parameters of a sequence; false when they are not plain numbers.
@@ -176,6 +178,12 @@ TermKey TildeKey(int n, int& mods) {
 }
 
 void FinishCsi(KeyDecoder& d, char final, std::string& out) {
+    // Device attributes: an answer, not a key.
+    if (final == 'c' && d.paramLen > 0 && (d.params[0] == '?' || d.params[0] == '>')) {
+        d.replies.push_back(std::move(d.reply));
+        Finish(d);
+        return;
+    }
     Params p;
     const bool ok = !d.malformed && ParseParams(d, p);
     int mods = d.alt ? ModAlt : 0;
@@ -300,7 +308,11 @@ void Utf8(KeyDecoder& d, std::uint8_t b, std::string& out) {
 }
 
 void Escape(KeyDecoder& d, std::uint8_t b, std::string& out) {
-    if (b == '[') {
+    if ((b == 'P' || b == ']') && !d.alt) {
+        d.state = State::String;
+        d.reply = "\x1B";
+        d.reply += static_cast<char>(b);
+    } else if (b == '[') {
         BeginSequence(d, State::Csi);
     } else if (b == 'O') {
         BeginSequence(d, State::Ss3);
@@ -318,6 +330,7 @@ void Escape(KeyDecoder& d, std::uint8_t b, std::string& out) {
 
 void Sequence(KeyDecoder& d, std::uint8_t b, std::string& out) {
     const bool csi = d.state == State::Csi;
+    if (csi && d.reply.size() < ReplyLimit) d.reply += static_cast<char>(b);
     if (csi && b == '[' && d.paramLen == 0 && !d.malformed) {
         d.state = State::CsiLinux;
     } else if (b >= 0x30 && b <= 0x3F) {
@@ -355,6 +368,27 @@ void LinuxFunctionKey(KeyDecoder& d, std::uint8_t b, std::string& out) {
     }
 }
 
+// Gives a control string back as the keys it was: its ESC and letter as Alt with it,
+// the rest as typed.
+void GiveBack(KeyDecoder& d, std::string& out) {
+    const std::string held = std::move(d.reply);
+    Finish(d);
+    EmitAltChar(static_cast<std::uint8_t>(held[1]), out);
+    for (std::size_t i = 2; i < held.size(); ++i) DecodeKeyByte(d, static_cast<std::uint8_t>(held[i]), out);
+}
+
+// A control string ends with ST (ESC \) or BEL.
+void StringByte(KeyDecoder& d, std::uint8_t b, std::string& out) {
+    const bool st = b == '\\' && d.reply.back() == '\x1B';
+    d.reply += static_cast<char>(b);
+    if (st || b == 0x07) {
+        d.replies.push_back(std::move(d.reply));
+        Finish(d);
+    } else if (d.reply.size() >= ReplyLimit) {
+        GiveBack(d, out);
+    }
+}
+
 }  // namespace
 
 void DecodeKeyByte(KeyDecoder& d, std::uint8_t b, std::string& out) {
@@ -375,6 +409,7 @@ void DecodeKeyByte(KeyDecoder& d, std::uint8_t b, std::string& out) {
         case State::Ss3: Sequence(d, b, out); break;
         case State::CsiLinux: LinuxFunctionKey(d, b, out); break;
         case State::Utf8: Utf8(d, b, out); break;
+        case State::String: StringByte(d, b, out); break;
     }
 }
 
@@ -387,6 +422,10 @@ void KeyDecoderTimeout(KeyDecoder& d, std::string& out) {
         case State::Ss3:
             if (d.paramLen == 0 && !d.malformed && !d.alt) EmitScan(Scan::AltO, out);
             break;
+        case State::String:
+            GiveBack(d, out);
+            KeyDecoderTimeout(d, out);   // what it ended with may be held in turn
+            return;
         default: break;
     }
     Finish(d);

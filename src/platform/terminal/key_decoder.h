@@ -12,6 +12,12 @@
 // Esc followed by a digit is a function key (1..9: F1..F9, 0: F10), the way to type
 // them where the F-keys do not reach the program.
 //
+// What a terminal sends in answer to a query is never a key: device attributes
+// (CSI ? ... c, CSI > ... c), control strings (DCS ... ST) and operating system commands
+// (OSC ... ST or BEL) are kept whole in `replies`, for the terminal back end to read or
+// drop. A control string not ended within 256 bytes (or before the caller's time runs
+// out, see KeyDecoderTimeout) is given back as the keys it was: ESC P is Alt-P too.
+//
 // Pure: no terminal, no clock. The caller decides when "nothing followed an Esc".
 
 #include "platform/terminal/locale_charset.h"
@@ -19,6 +25,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct KeyDecoder {
     enum class State : std::uint8_t {
@@ -29,6 +36,7 @@ struct KeyDecoder {
         CsiLinux,   // ESC [ [ (the Linux console's F1..F5)
         Ss3,        // ESC O and its parameters so far
         Utf8,       // inside a UTF-8 sequence
+        String,     // inside a control string (ESC P or ESC ] and what followed)
     };
     State state = State::Ground;
     bool alt = false;            // the sequence under way had an extra ESC before it
@@ -42,7 +50,12 @@ struct KeyDecoder {
                                       // mode (it never does): SS3 X is keypad =, not F9
     Charset charset = Charset::Utf8;  // what a byte from 0x80 up is: part of a UTF-8
                                       // character, or a character of the locale's set
+    std::string reply;                // the answer under way, from its ESC
+    std::vector<std::string> replies; // answers received whole, oldest first
 };
+
+// The longest control string taken as an answer.
+constexpr std::size_t ReplyLimit = 256;
 
 // Feeds one byte from the terminal; appends the PC key bytes of a finished key to `out`.
 void DecodeKeyByte(KeyDecoder& decoder, std::uint8_t byte, std::string& out);
@@ -50,8 +63,12 @@ void DecodeKeyByte(KeyDecoder& decoder, std::uint8_t byte, std::string& out);
 // True while the decoder holds part of a key (a lone Esc included) and waits for more.
 bool KeyDecoderPending(const KeyDecoder& decoder);
 
+// True while it holds a control string under way.
+inline bool KeyDecoderInString(const KeyDecoder& decoder) { return decoder.state == KeyDecoder::State::String; }
+
 // Nothing followed within the Esc delay: a lone Esc becomes key 27 (two of them, two),
-// ESC O is Alt-O, anything else held is a torn sequence and dropped.
+// ESC O is Alt-O, a control string under way is given back as its keys, anything else
+// held is a torn sequence and dropped.
 void KeyDecoderTimeout(KeyDecoder& decoder, std::string& out);
 
 // Decodes a whole string of terminal bytes, then times out: the PC key bytes.

@@ -8,6 +8,7 @@
 #include "platform/scan_codes.h"
 #include "platform/terminal/screen_painter.h"
 #include "platform/terminal/term_caps.h"
+#include "platform/terminal/terminal_answers.h"
 #include "platform/terminal/tty.h"
 #include "platform/host/wall_time.h"
 
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <clocale>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -43,13 +45,24 @@ struct TerminalState {
     bool keysLetThrough = false;    // the keys waiting are the leave key let through a notice
     std::string input;              // raw bytes for TakeTerminalInput
     std::uint64_t lastByteMs = 0;
+    std::uint64_t stringStartMs = 0;   // when the control string under way began
     unsigned escDelayMs = 30;
+    // Asking the terminal about its colours (see platform/terminal/terminal_answers.h).
+    TermCaps caps;
+    ColourSettings colours;
+    TerminalAnswers answers;
+    bool asking = false;            // the answers are awaited, until askUntilMs
+    std::uint64_t askUntilMs = 0;
 };
 
 TerminalState term;
 
 // The longest wait for the rest of a key sequence that has begun.
 constexpr std::uint64_t SequenceHoldMs = 500;
+// How long a control string (ESC P, ESC ]) may take to end before it is given back as the
+// keys it was; and how long the answers to the colour queries are awaited at most.
+constexpr std::uint64_t StringHoldMs = 100;
+constexpr std::uint64_t AnswerWaitMs = 1000;
 
 std::uint64_t NowMs() {
     using namespace std::chrono;
@@ -82,13 +95,15 @@ Charset LocaleCharset() {
     return set;
 }
 
-PaintStyle FindStyle(const TermCaps& caps) {
+// The style from the environment; the colour settings are kept for the answers.
+PaintStyle FindStyle(const TermCaps& caps, ColourSettings& settings) {
     PaintStyle style;
     style.charset = LocaleCharset();
     const char* termName = std::getenv("TERM");
     style.linuxConsole =
         TtyIsLinuxConsole() || (termName != nullptr && std::strncmp(termName, "linux", 5) == 0);
-    ColourSettings settings;
+    settings = ColourSettings{};
+    settings.term = termName;
     settings.brantokColors = std::getenv("BRANTOK_COLORS");
     settings.noColor = std::getenv("NO_COLOR");
     settings.colorTerm = std::getenv("COLORTERM");
@@ -146,12 +161,42 @@ void Present() {
     std::_Exit(129);
 }
 
+// The answers are in (or their time is up): the colours as they tell, and the screen
+// painted again in them where that changes the choice.
+void EndAsking() {
+    term.asking = false;
+    term.colours.answers = &term.answers;
+    PaintStyle chosen = term.style;
+    ChooseColours(term.caps, term.colours, chosen);
+    term.colours.answers = nullptr;
+    if (chosen.trueColour == term.style.trueColour && chosen.palette256 == term.style.palette256) return;
+    term.style = chosen;
+    ForgetShownScreen(term.shown);
+    Present();
+}
+
+// Answers to the queries are taken while they are awaited; any other time they are
+// dropped, whatever they hold.
+void TakeAnswers() {
+    for (const std::string& reply : term.decoder.replies) {
+        if (!term.asking) break;
+        TakeTerminalAnswer(term.answers, reply);
+        if (term.answers.primary) EndAsking();
+    }
+    term.decoder.replies.clear();
+}
+
 void Feed(const char* bytes, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
+    const std::uint64_t now = NowMs();
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool inString = KeyDecoderInString(term.decoder);
         DecodeKeyByte(term.decoder, static_cast<std::uint8_t>(bytes[i]), term.keys);
+        if (!inString && KeyDecoderInString(term.decoder)) term.stringStartMs = now;
+    }
     term.input.append(bytes, n);
     if (term.input.size() > 64) term.input.erase(0, term.input.size() - 64);
-    term.lastByteMs = NowMs();
+    term.lastByteMs = now;
+    TakeAnswers();
 }
 
 // Waits up to `timeoutMs` (-1: no limit) for terminal bytes or a repaint request, and
@@ -173,17 +218,24 @@ void WaitInput(int timeoutMs) {
     }
 }
 
-// How long the decoder may hold what it has: a lone Esc becomes the Esc key after the
-// Esc delay; a sequence already under way (ESC [ ..., a UTF-8 character) is given longer
-// for its rest, which a slow line may bring late, so that its tail is never typed.
-std::uint64_t HoldLimitMs() {
+// Until when the decoder may hold what it has: a lone Esc becomes the Esc key after the
+// Esc delay, a control string is given back as keys after StringHoldMs, and a sequence
+// already under way (ESC [ ..., a UTF-8 character) is given longer for its rest, which a
+// slow line may bring late, so that its tail is never typed. While answers are awaited
+// nothing is cut short: an answer split over a slow line arrives in pieces.
+std::uint64_t HoldUntilMs() {
     const auto state = term.decoder.state;
-    if (state == KeyDecoder::State::Esc || state == KeyDecoder::State::EscEsc) return term.escDelayMs;
-    return std::max<std::uint64_t>(term.escDelayMs, SequenceHoldMs);
+    std::uint64_t until = term.lastByteMs + std::max<std::uint64_t>(term.escDelayMs, SequenceHoldMs);
+    if (state == KeyDecoder::State::Esc || state == KeyDecoder::State::EscEsc) until = term.lastByteMs + term.escDelayMs;
+    if (state == KeyDecoder::State::String) until = term.stringStartMs + StringHoldMs;
+    return term.asking ? std::max(until, term.askUntilMs) : until;
 }
 
-bool EscapeTimedOut() {
-    return KeyDecoderPending(term.decoder) && NowMs() - term.lastByteMs >= HoldLimitMs();
+bool EscapeTimedOut() { return KeyDecoderPending(term.decoder) && NowMs() >= HoldUntilMs(); }
+
+// The answers' time is up.
+void CheckAskingTime() {
+    if (term.asking && NowMs() >= term.askUntilMs) EndAsking();
 }
 
 void Bell() { TtyWrite("\a"); }
@@ -227,23 +279,25 @@ std::uint8_t TakeKey() {
 bool KeyPressed() {
     if (KeysWaiting()) return true;
     WaitInput(0);
+    CheckAskingTime();
     if (!KeysWaiting() && EscapeTimedOut()) KeyDecoderTimeout(term.decoder, term.keys);
     return KeysWaiting();
 }
 
 std::uint8_t ReadKeyByte() {
     while (!KeysWaiting()) {
-        int timeout = -1;
+        CheckAskingTime();
+        const std::uint64_t now = NowMs();
+        std::uint64_t until = UINT64_MAX;
         if (KeyDecoderPending(term.decoder)) {
-            const std::uint64_t waited = NowMs() - term.lastByteMs;
-            const std::uint64_t limit = HoldLimitMs();
-            if (waited >= limit) {
+            until = HoldUntilMs();
+            if (now >= until) {
                 KeyDecoderTimeout(term.decoder, term.keys);
                 continue;
             }
-            timeout = static_cast<int>(limit - waited);
         }
-        WaitInput(timeout);
+        if (term.asking) until = std::min(until, term.askUntilMs);
+        WaitInput(until == UINT64_MAX ? -1 : static_cast<int>(std::max<std::uint64_t>(until - now, 1)));
     }
     return TakeKey();
 }
@@ -317,7 +371,8 @@ bool StartTerminal(std::string& error) {
     if (!error.empty()) return false;
     if (!TtyOpen(error)) return false;
     term = TerminalState{};
-    term.style = FindStyle(caps);
+    term.caps = caps;
+    term.style = FindStyle(caps, term.colours);
     term.decoder.charset = term.style.charset;
     term.escDelayMs = EscDelayMs(std::getenv("ESCDELAY"));
     term.topLeft = PlaceIsTopLeft(std::getenv("BRANTOK_PLACE"));
@@ -328,6 +383,13 @@ bool StartTerminal(std::string& error) {
     TtySetBytes(TerminalRestoreBytes(term.style.linuxConsole), TerminalSetupBytes());
     TtyInstallSignals();
     TtyWrite(TerminalSetupBytes());
+    // Where the environment cannot tell the colours, the terminal is asked; the first
+    // picture does not wait for its answers.
+    if (ColourInDoubt(caps, term.colours)) {
+        TtyWrite(TerminalQueryBytes());
+        term.asking = true;
+        term.askUntilMs = NowMs() + AnswerWaitMs;
+    }
     TtySize(term.cols, term.rows);
     term.active = true;
     Platform = PlatformProcs{Present, KeyPressed, ReadKeyByte, NowMs, Delay, SoundOn,
