@@ -58,7 +58,11 @@ void TellLookOnly() {
     ConGotoXY(2, 7);
     ConSetAttr(TextAttr(Black, Cyan));
     ConWrite(Justify(" Press any key to continue ", 52, JustifyMode::Centre));
-    const KeyCode key = ReadKeyCode();
+    KeyCode key;
+    {
+        const ConLeaveKeyScope leave(LeaveKey::F10);   // also from behind a too-small window's notice
+        key = ReadKeyCode();
+    }
     SetCursorShape(previous);
     CloseWindow();
     if (key == KeyF10) EndProgram(0);

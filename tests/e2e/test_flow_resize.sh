@@ -57,7 +57,7 @@ e2e_wait "F3 SAVE"
 e2e_keys "gear 40"
 shrink
 # Keys typed while only the notice shows do not reach the form, F10 and Esc 0 neither.
-e2e_keys " tee" Enter "nothing" Enter F10 Escape 0
+e2e_keys " tee" Enter "nothing" Enter F10 M-0   # M-0 sends Esc 0
 sleep 0.3
 expect_eq "$(e2e_screen | sed '/^$/d')" "$NOTICE_SMALL" "the screen while typing in a small terminal"
 grow

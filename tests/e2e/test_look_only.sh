@@ -2,8 +2,9 @@
 # A clerk who may read the database but not write it (another account, the file not
 # theirs): the program opens it to look only and says why once; the list, the form and
 # the search work, every save, F5 and CleanUp say "File is READ ONLY !!", and the file is
-# as it was. F10 at that first box ends the program. Root is not stopped by permission
-# bits, so the program runs as nobody then.
+# as it was. F10 at that first box ends the program, also from behind the notice of a
+# window too small to show it. Root is not stopped by permission bits, so the program
+# runs as nobody then.
 source "$(dirname "$0")/lib.sh" "$1"
 
 e2e_as_nobody
@@ -73,6 +74,20 @@ e2e_run_checked
 e2e_wait "Database Opened to LOOK ONLY"
 e2e_keys F10
 expect_eq "$(e2e_exit_code)" 0 "exit code after F10 at the box"
+expect_terminal_restored
+cmp -s "$DB" "$WORK/saved.db" || fail "the database changed"
+
+# ---- 3. The same behind the notice of a window too small: the notice says F10 leaves -------
+t send-keys -t e2e "clear" Enter
+t resize-window -t e2e -x 60 -y 20
+e2e_run_checked
+e2e_wait "F10 (or Esc 0) ends brantok;"
+e2e_keys Enter
+sleep 0.3
+expect_screen "F10 (or Esc 0) ends brantok;"
+[ -s "$WORK/exit-code" ] && fail "Enter behind the notice ended the program"
+e2e_keys M-0   # Esc 0
+expect_eq "$(e2e_exit_code)" 0 "exit code after Esc 0 behind the notice"
 expect_terminal_restored
 cmp -s "$DB" "$WORK/saved.db" || fail "the database changed"
 expect_eq "$(e2e_size "$E2E_STDERR")" 0 "bytes on standard error"
