@@ -10,9 +10,11 @@
  * fork, loading included) and its peak memory (VmHWM) are read. Then the keys are typed
  * (to end it), the program is waited for and one line is printed:
  *
- *     WALL_US CPU_US HWM_KB BYTES
+ *     WALL_US CPU_US HWM_KB BYTES END_CPU_US
  *
- * BYTES is what the terminal had received up to the end of the last marker. `--env NAME`
+ * BYTES is what the terminal had received up to the end of the last marker. END_CPU_US is
+ * the CPU time of the end: the program's CPU at its exit (from wait4) minus its CPU just
+ * before the keys were typed; -1 when it had to be killed. `--env NAME`
  * removes NAME from the program's environment; --dir is the directory it starts in. TEXT may hold \e, \r, \n, \\ and \xHH.
  * --dump writes everything received to FILE (to find markers). Exit status 0 when the
  * markers arrived, 1 when they did not within 5 seconds. */
@@ -27,6 +29,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -192,15 +195,22 @@ int main(int argc, char **argv) {
     }
 
     /* Ended by its keys, or put down. */
+    long long keysCpuNs = ProcFigure(pid, "schedstat", NULL);
     if (keys) {
         ssize_t ignored = write(master, keys, keysLength);
         (void)ignored;
     }
     int status = 0;
+    struct rusage usage;
+    long long endCpuUs = -1;
     const long long giveUp = NowNs() + 3000000000LL;
     for (;;) {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
+        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+        if (done == pid) {
+            endCpuUs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL + usage.ru_utime.tv_usec +
+                       usage.ru_stime.tv_usec - keysCpuNs / 1000;
+            break;
+        }
         if (NowNs() > giveUp) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -211,6 +221,11 @@ int main(int argc, char **argv) {
             if (received + 4096 > capacity) bytes = realloc(bytes, capacity *= 2);
             const ssize_t n = read(master, bytes + received, capacity - received);
             if (n > 0) received += (size_t)n;
+            /* The terminal's other side is closed: the program is ending. */
+            if (n <= 0) {
+                const struct timespec pause = {0, 20000};
+                nanosleep(&pause, NULL);
+            }
         }
     }
     if (dumpPath) {
@@ -226,6 +241,6 @@ int main(int argc, char **argv) {
         fprintf(stderr, "launcher: %s: the markers did not arrive (%d of %d)\n", program[0], found, markerCount);
         return 1;
     }
-    printf("%lld %lld %lld %zu\n", wallNs / 1000, cpuNs / 1000, hwmKb, screenBytes);
+    printf("%lld %lld %lld %zu %lld\n", wallNs / 1000, cpuNs / 1000, hwmKb, screenBytes, endCpuUs);
     return 0;
 }
