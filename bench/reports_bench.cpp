@@ -43,7 +43,7 @@ fs::path OpenBenchDatabase(int n) {
     ResetProgramState();
     UseNullPlatform();   // no terminal; every key read is Enter, nothing is ever waiting
     ReservePartIndex();
-    OpenDatabase("");
+    if (!OpenDatabase("")) std::abort();
     LoadIndex(false);
     return dir;
 }

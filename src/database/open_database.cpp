@@ -88,7 +88,7 @@ void SettleDatabasePath(const std::string& argument) {
     FreeSpace = static_cast<std::int32_t>(DosDiskFreeAt(DatabasePath));
 }
 
-void OpenDatabase(const std::string& argument) {
+bool OpenDatabase(const std::string& argument) {
     OpenWindow(20, 10, 60, 16, Blue);
     DrawFrame(20, 10, 60, 16);
     ConTextColor(Yellow);
@@ -113,17 +113,18 @@ void OpenDatabase(const std::string& argument) {
         HoldDatabase();
         if (FileExists(DatabasePath)) {
             OpenExisting();
-            if (LastIoResult != IoAnswer::Ok) EndProgram(0);
+            if (LastIoResult != IoAnswer::Ok) return false;
             break;
         }
         const IoAnswer answer = IoStep([] { DosRewrite(DatabaseFile, PartRecordSize); });
-        if (answer == IoAnswer::Abort) EndProgram(0);
+        if (answer == IoAnswer::Abort) return false;
         if (answer == IoAnswer::Ok) {
             HoldDatabase();   // the lock now covers the file itself
             break;
         }
     }
     CloseWindow();
+    return true;
 }
 
 void CloseDatabaseFile() {

@@ -22,8 +22,9 @@ extern RecordFile DatabaseFile;
 void SettleDatabasePath(const std::string& argument);
 
 // The whole start-up step: opening box, exit handler, date stamp, start directory, path,
-// free space, and the file opened or created. Returns only with the file open.
-void OpenDatabase(const std::string& argument);
+// free space, and the file opened or created. True with the file open; false when the
+// user gave up (Abort in the error box): the program is to end, its exit handler in force.
+[[nodiscard]] bool OpenDatabase(const std::string& argument);
 
 // Closes DatabaseFile when it is open (the exit).
 void CloseDatabaseFile();

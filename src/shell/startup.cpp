@@ -30,11 +30,13 @@ ProgramResult RunProgram(const std::string& argument) {
             InitScreen();
             ReservePartIndex();
             ConTextMode();
-            OpenDatabase(argument);
-            LoadIndex(true);
-            TellLookOnly();
-            RunEditScreen();
-            EndProgram(0);
+            // The orderly ends (F10, or the start given up in its error box) return here;
+            // only the ends from deep inside unwind, so the usual end throws nothing.
+            if (OpenDatabase(argument)) {
+                LoadIndex(true);
+                TellLookOnly();
+                RunEditScreen();
+            }
         } catch (const std::bad_alloc&) {
             RunTimeError(DosError::HeapOverflow);
         }
@@ -42,6 +44,8 @@ ProgramResult RunProgram(const std::string& argument) {
         RunExitHandler();
         return {end.code, end.runtimeError};
     }
+    RunExitHandler();
+    return {0, false};
 }
 
 int RunOnDatabase(const std::vector<std::string>& args) {

@@ -212,7 +212,7 @@ TEST(OpenDatabase, NamesThatCanNeverBeCreated) {
         const ProgramResult end = RunUntilEnd([&] {
             InitScreen();
             ReservePartIndex();
-            OpenDatabase(c.argument);
+            if (!OpenDatabase(c.argument)) EndProgram(0);
         });
         EXPECT_EQ(end.code, 0) << c.argument;
         EXPECT_TRUE(console.ScriptDone()) << c.argument;
@@ -272,7 +272,9 @@ TEST(OpenDatabase, ANameTooLongForTheFileSystem) {
     TempDir dir;
     console.Type({"a"});
     RecordScreensAtKeyReads(console);
-    const ProgramResult end = RunUntilEnd([] { OpenDatabase(std::string(300, 'n')); });
+    const ProgramResult end = RunUntilEnd([] {
+        if (!OpenDatabase(std::string(300, 'n'))) EndProgram(0);
+    });
     EXPECT_EQ(end.code, 0);
     ScreenShowing("File Name Too Long");
     EXPECT_TRUE(fs::is_empty(dir.path()));

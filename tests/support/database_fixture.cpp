@@ -156,7 +156,7 @@ void OpenAndLoad(HeadlessConsole& console, const std::string& argument) {
         InitScreen();
         ReservePartIndex();
         ConTextMode();
-        OpenDatabase(argument);
+        if (!OpenDatabase(argument)) EndProgram(0);
         LoadIndex(true);
     });
     ASSERT_EQ(end.code, -1) << "the program ended while opening the database:\n" << console.Dump();

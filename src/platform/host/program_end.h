@@ -1,10 +1,11 @@
 #pragma once
 // The ends of the program.
 //
-// The program ends in one way: EndProgram (an orderly end, exit code 0 for every end the
-// program chooses) or RunTimeError (a fatal failure no error box covers). Both unwind to
-// the top of the program, which runs the exit handler when it is installed and returns
-// the code. Nothing inside the program calls std::exit.
+// The usual ends (F10 on the EDIT screen, the start given up in its error box) return to
+// the top of the program. The ends from deep inside are EndProgram (an orderly end, exit
+// code 0 for every end the program chooses) and RunTimeError (a fatal failure no error box
+// covers): both unwind to the top. Either way the top runs the exit handler when it is
+// installed and returns the code. Nothing inside the program calls std::exit.
 //
 // The exit handler itself (the user's screen, cursor and directory back, the database
 // closed) belongs to the top of the program; it is registered here once at start, and
