@@ -8,6 +8,8 @@ command -v cmake >/dev/null || need+=(cmake)
 command -v ninja >/dev/null || need+=(ninja-build)
 # The C library to link the program with statically (libc.a).
 [ -n "$(ls /usr/lib/*/libc.a 2>/dev/null)" ] || need+=(libc6-dev)
+# LLVM's linker, which lays out the code of the first screen in one piece.
+command -v ld.lld >/dev/null || need+=(lld)
 # The terminfo library to link in (term.h and libtinfo.a).
 [ -e /usr/include/term.h ] && [ -n "$(ls /usr/lib/*/libtinfo.a 2>/dev/null)" ] || need+=(libncurses-dev)
 # The print helper: PDF (cairo, fontconfig, the font), the paper size, the spooler, the

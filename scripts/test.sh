@@ -12,6 +12,8 @@ need=()
 command -v g++ >/dev/null || need+=(g++)
 command -v cmake >/dev/null || need+=(cmake)
 command -v ninja >/dev/null || need+=(ninja-build)
+# LLVM's linker, which lays out the code of the first screen in one piece.
+command -v ld.lld >/dev/null || need+=(lld)
 # The terminfo library to link in (term.h and libtinfo.a).
 [ -e /usr/include/term.h ] && [ -n "$(ls /usr/lib/*/libtinfo.a 2>/dev/null)" ] || need+=(libncurses-dev)
 command -v tmux >/dev/null || need+=(tmux)
