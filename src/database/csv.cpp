@@ -1,13 +1,26 @@
 #include "database/csv.h"
 
-std::string CsvField(std::string_view text, char separator) {
-    if (text.find_first_of(std::string{'"', '\r', '\n', separator}) == std::string_view::npos) return std::string(text);
-    std::string out = "\"";
+namespace {
+
+void AppendField(std::string& out, std::string_view text, char separator) {
+    const char special[] = {'"', '\r', '\n', separator};
+    if (text.find_first_of(std::string_view(special, sizeof special)) == std::string_view::npos) {
+        out.append(text);
+        return;
+    }
+    out += '"';
     for (const char c : text) {
         if (c == '"') out += '"';
         out += c;
     }
     out += '"';
+}
+
+}  // namespace
+
+std::string CsvField(std::string_view text, char separator) {
+    std::string out;
+    AppendField(out, text, separator);
     return out;
 }
 
@@ -15,10 +28,20 @@ std::string CsvRecord(const std::vector<std::string>& fields, char separator) {
     std::string out;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) out += separator;
-        out += CsvField(fields[i], separator);
+        AppendField(out, fields[i], separator);
     }
     out += "\r\n";
     return out;
+}
+
+void AppendCsvRecord(std::string& out, std::initializer_list<std::string_view> fields, char separator) {
+    bool first = true;
+    for (const std::string_view field : fields) {
+        if (!first) out += separator;
+        first = false;
+        AppendField(out, field, separator);
+    }
+    out += "\r\n";
 }
 
 bool ReadCsv(std::string_view text, char separator, std::vector<CsvRow>& rows, int& faultLine) {

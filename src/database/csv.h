@@ -3,6 +3,7 @@
 // hold a separator, a quote or a line break, a doubled quote inside quotes, records
 // ending in CR LF (a lone LF is read as well).
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,8 @@
 std::string CsvField(std::string_view text, char separator = ',');
 // A whole record, separated and ended by CR LF.
 std::string CsvRecord(const std::vector<std::string>& fields, char separator = ',');
+// The same record added to the end of `out`, from fields held anywhere.
+void AppendCsvRecord(std::string& out, std::initializer_list<std::string_view> fields, char separator = ',');
 
 struct CsvRow {
     int line = 0;                      // the line of the file the record starts on (1-based)

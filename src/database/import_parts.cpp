@@ -135,12 +135,19 @@ ImportPlan PlanImport(std::string_view csv, const std::vector<PartRecord>& store
             if (!given[ColumnLastModified] && markWanted == MarkedDeleted(before)) unstamped.LastModified = before.LastModified;
             if (SameFields(unstamped, before)) continue;
             plan.records[found->second] = after;
+            plan.parts.push_back({static_cast<int>(found->second), static_cast<int>(found->second), !stamp.empty()});
             ++plan.changed;
         } else {
+            plan.parts.push_back({-1, static_cast<int>(plan.records.size()), !stamp.empty()});
             plan.records.push_back(after);
             ++plan.added;
         }
-        AddSaveEntries(existing ? &before : nullptr, after, true, !stamp.empty(), plan.entries);
     }
     return plan;
+}
+
+void JournalImport(const ImportPlan& plan, const std::vector<PartRecord>& stored, JournalWriter& journal) {
+    for (const ImportedPart& part : plan.parts)
+        journal.AddSave(part.before < 0 ? nullptr : &stored[static_cast<std::size_t>(part.before)],
+                        plan.records[static_cast<std::size_t>(part.after)], true, part.stampGiven);
 }

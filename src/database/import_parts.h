@@ -9,10 +9,18 @@
 #include <string_view>
 #include <vector>
 
+// A part the import adds or changes, for its journal lines: the record before (an index
+// into the stored records, -1 for a new part) and after (an index into the plan's).
+struct ImportedPart {
+    int before;
+    int after;
+    bool stampGiven;   // the row gave a Last Modified stamp
+};
+
 struct ImportPlan {
     std::vector<std::string> faults;     // "line 4, Cost: not a number", in line order
     std::vector<PartRecord> records;     // the database afterwards, in file order
-    std::vector<JournalEntry> entries;   // the import's journal lines
+    std::vector<ImportedPart> parts;     // the parts added and changed, in row order
     int added = 0;
     int changed = 0;
 };
@@ -22,3 +30,7 @@ struct ImportPlan {
 // today: the date stamp for rows that give none. With faults, records and entries are
 // to be ignored.
 ImportPlan PlanImport(std::string_view csv, const std::vector<PartRecord>& stored, const std::string& today);
+
+// The import's journal lines, part by part in row order, written as they are made.
+// stored: the records PlanImport was given.
+void JournalImport(const ImportPlan& plan, const std::vector<PartRecord>& stored, JournalWriter& journal);

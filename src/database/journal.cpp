@@ -22,10 +22,13 @@ bool Blank(const std::string& value) { return value.empty() || value == "0"; }
 
 }  // namespace
 
-void AddSaveEntries(const PartRecord* before, const PartRecord& after, bool importing, bool stampGiven,
-                    std::vector<JournalEntry>& entries) {
+namespace {
+
+// The lines of one save, each given to `line` as (action, part, field, old, new).
+template <typename Line>
+void ForEachSaveLine(const PartRecord* before, const PartRecord& after, bool importing, bool stampGiven, Line&& line) {
     const std::string part = ColumnText(after, ColumnPartNumber);
-    const std::string action = importing ? "import" : before ? "change" : "add";
+    const std::string_view action = importing ? "import" : before ? "change" : "add";
     const bool wasDeleted = before && MarkedDeleted(*before);
     const bool isDeleted = MarkedDeleted(after);
     for (int column = ColumnPartNumber; column <= ColumnLastModified; ++column) {
@@ -35,29 +38,69 @@ void AddSaveEntries(const PartRecord* before, const PartRecord& after, bool impo
         const std::string now = ColumnText(after, column);
         const std::string was = before ? ColumnText(*before, column) : "";
         if (before ? now == was : Blank(now)) continue;
-        entries.push_back({action, part, ColumnNames[static_cast<std::size_t>(column)], was, now});
+        line(action, part, ColumnNames[static_cast<std::size_t>(column)], was, now);
     }
     if (isDeleted && !wasDeleted)
-        entries.push_back({importing ? "import" : "delete", part, ColumnNames[ColumnDeleted], "", "yes"});
+        line(importing ? "import" : "delete", part, ColumnNames[ColumnDeleted], "", "yes");
     else if (wasDeleted && !isDeleted)
-        entries.push_back({action, part, ColumnNames[ColumnDeleted], "yes", ""});
+        line(action, part, ColumnNames[ColumnDeleted], "yes", "");
+}
+
+}  // namespace
+
+void AddSaveEntries(const PartRecord* before, const PartRecord& after, bool importing, bool stampGiven,
+                    std::vector<JournalEntry>& entries) {
+    ForEachSaveLine(before, after, importing, stampGiven,
+                    [&entries](std::string_view action, std::string_view part, std::string_view field,
+                               std::string_view was, std::string_view now) {
+                        entries.push_back({std::string(action), std::string(part), std::string(field),
+                                           std::string(was), std::string(now)});
+                    });
 }
 
 void AddPurgeEntry(const PartRecord& removed, std::vector<JournalEntry>& entries) {
     entries.push_back({"purge", ColumnText(removed, ColumnPartNumber), "", "", ""});
 }
 
+void JournalWriter::AddSave(const PartRecord* before, const PartRecord& after, bool importing, bool stampGiven) {
+    ForEachSaveLine(before, after, importing, stampGiven,
+                    [this](std::string_view action, std::string_view part, std::string_view field,
+                           std::string_view was, std::string_view now) { Line(action, part, field, was, now); });
+}
+
+void JournalWriter::Add(const JournalEntry& e) { Line(e.action, e.part, e.field, e.oldValue, e.newValue); }
+
+void JournalWriter::Line(std::string_view action, std::string_view part, std::string_view field,
+                         std::string_view oldValue, std::string_view newValue) {
+    if (!opened_) {
+        opened_ = true;
+        path_ = JournalFile();
+        if (path_.empty()) {
+            error_ = DosError::InvalidDrive;   // a drive the host does not have
+            return;
+        }
+        // One time and one user for every line of the change.
+        time_ = LocalTimeIso8601();
+        user_ = RealUserName();
+        file_.Open(path_, JournalHeader, HostRealPathOf(DatabasePath));
+    }
+    if (error_ != DosError::None) return;
+    line_.clear();
+    AppendCsvRecord(line_, {time_, user_, action, part, field, oldValue, newValue});
+    file_.Add(line_);
+}
+
+DosError JournalWriter::End() {
+    if (!opened_ || error_ != DosError::None) return error_;
+    file_.Finish();   // a failure of any block is told here
+    error_ = DosIoResult();
+    return error_;
+}
+
 DosError WriteJournal(const std::vector<JournalEntry>& entries) {
-    if (entries.empty()) return DosError::None;
-    const std::string file = JournalFile();
-    if (file.empty()) return DosError::InvalidDrive;   // a drive the host does not have
-    const std::string time = LocalTimeIso8601();
-    const std::string user = RealUserName();
-    std::string bytes;
-    for (const JournalEntry& e : entries)
-        bytes += CsvRecord({time, user, e.action, e.part, e.field, e.oldValue, e.newValue});
-    AppendCommitted(file, JournalHeader, bytes, HostRealPathOf(DatabasePath));
-    return DosIoResult();
+    JournalWriter journal;
+    for (const JournalEntry& e : entries) journal.Add(e);
+    return journal.End();
 }
 
 void WriteJournalOrTell(const std::vector<JournalEntry>& entries) {

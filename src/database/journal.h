@@ -4,8 +4,10 @@
 // per field changed: time,user,action,part,field,old,new. It is only ever appended to.
 
 #include "database/part_record.h"
+#include "platform/files/side_files.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One line without its time and user (the write adds them).
@@ -30,6 +32,30 @@ std::string JournalFile();
 void AddSaveEntries(const PartRecord* before, const PartRecord& after, bool importing, bool stampGiven,
                     std::vector<JournalEntry>& entries);
 void AddPurgeEntry(const PartRecord& removed, std::vector<JournalEntry>& entries);
+
+// The journal written in blocks as its lines come, for the many lines of an import: the
+// file is opened at the first line, and End commits what was written. Each line is made
+// in place, with no line held beyond its block.
+class JournalWriter {
+public:
+    // The lines of one save, as AddSaveEntries gives them.
+    void AddSave(const PartRecord* before, const PartRecord& after, bool importing, bool stampGiven);
+    void Add(const JournalEntry& entry);
+    // None when done (or nothing to write), else the DOS error.
+    DosError End();
+
+private:
+    void Line(std::string_view action, std::string_view part, std::string_view field, std::string_view oldValue,
+              std::string_view newValue);
+
+    BlockAppend file_;
+    std::string path_;
+    std::string time_;
+    std::string user_;
+    std::string line_;
+    bool opened_ = false;
+    DosError error_ = DosError::None;
+};
 
 // Appends the lines with one write and commits them. None when done (or nothing to
 // write), else the DOS error.

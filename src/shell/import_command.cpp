@@ -76,7 +76,10 @@ int Import(const std::string& csvFile, const std::string& argument) {
 
     Platform.GetDate = LocalDate;
     SaveDate = TodayStamp();
-    const ImportPlan plan = PlanImport(csv, RecordsOfFile(bytes), SaveDate);
+    const std::vector<PartRecord> stored = RecordsOfFile(bytes);
+    bytes = std::string();
+    const ImportPlan plan = PlanImport(csv, stored, SaveDate);
+    csv = std::string();
     if (!plan.faults.empty()) {
         for (const std::string& fault : plan.faults)
             std::fprintf(stderr, "%s\n", PrintableText(csvFile + ": " + fault).c_str());
@@ -100,8 +103,11 @@ int Import(const std::string& csvFile, const std::string& argument) {
         TellError(file + ": " + problem + "; nothing imported");
         return 1;
     }
+    image = std::string();
     int status = 0;
-    if (const DosError code = WriteJournal(plan.entries); code != DosError::None) {
+    JournalWriter journal;
+    JournalImport(plan, stored, journal);
+    if (const DosError code = journal.End(); code != DosError::None) {
         TellError(JournalFile() + ": " + IoErrorText(code) + "; the import stands, its journal lines are not written");
         status = 3;
     }

@@ -48,7 +48,7 @@ TEST(ImportParts, AnExportReadIntoAnEmptyDatabaseGivesTheSameParts) {
     // Read back into the database it came from, it changes nothing.
     const ImportPlan again = PlanImport(ExportCsv(parts), parts, Today);
     EXPECT_EQ(again.added + again.changed, 0);
-    EXPECT_TRUE(again.entries.empty());
+    EXPECT_TRUE(again.parts.empty());
 }
 
 TEST(ImportParts, ASemicolonFileWithAByteOrderMark) {
@@ -72,10 +72,16 @@ TEST(ImportParts, ASemicolonFileWithAByteOrderMark) {
     EXPECT_EQ(plan.records[1].Description.Str(), std::string(16, ' '));
     EXPECT_EQ(plan.records[1].MinQty, 0);
     EXPECT_EQ(plan.records[1].Cost, Real48::From(1.5));
-    ASSERT_FALSE(plan.entries.empty());
-    EXPECT_EQ(plan.entries[0].action, "import");
-    EXPECT_EQ(plan.entries[0].field, "Qty");
-    EXPECT_EQ(plan.entries[0].oldValue, "100");
+    // Its journal lines: the change, then the new part.
+    ASSERT_EQ(plan.parts.size(), 2u);
+    EXPECT_EQ(plan.parts[0].before, 0);
+    EXPECT_EQ(plan.parts[1].before, -1);
+    std::vector<JournalEntry> entries;
+    AddSaveEntries(&stored[0], plan.records[static_cast<std::size_t>(plan.parts[0].after)], true, false, entries);
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries[0].action, "import");
+    EXPECT_EQ(entries[0].field, "Qty");
+    EXPECT_EQ(entries[0].oldValue, "100");
 }
 
 TEST(ImportParts, TheDeletedColumnSetsAndTakesAwayTheMark) {

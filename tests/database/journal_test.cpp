@@ -1,9 +1,13 @@
 // The movement journal's lines for each kind of change, and the history table read back
 // from a journal, damaged lines included.
 
+#include "database/csv.h"
 #include "database/journal.h"
 #include "database/journal_history.h"
 #include "support/database_fixture.h"
+#include "support/disk_limit.h"
+#include "support/headless.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +85,46 @@ TEST(Journal, AnImportNamesItsLinesAndTellsAStampGiven) {
                                                                     {"import", "BOLT-M6", "Last Modified", " 1-Mar-2026", " 2-Jan-2027"}}));
     // Today's stamp on a row that gives none is not news.
     EXPECT_EQ(Lines(&before, after, true, false), (std::vector<Line>{{"import", "BOLT-M6", "Qty", "100", "7"}}));
+}
+
+// An import's many lines go out in blocks as they are made: the file holds exactly the
+// lines the saves give, one time and one user on all of them, after a line break that an
+// earlier cut-short write left out. A disk that fills up part of the way is told as full.
+TEST(Journal, ManyLinesAreWrittenInBlocksAsTheyCome) {
+    HeadlessConsole console;
+    TempDir dir;
+    WriteDatabase(dir.File("PARTFILE.DB"), {});
+    OpenAndLoad(console);
+    const std::string earlier = std::string(JournalHeader) + "2026-12-01T10:00:00,ann,add,X,Qty,,1";   // cut short
+    WriteFileBytes(dir.File("PARTFILE.JNL"), earlier);
+    const std::vector<PartRecord> parts = GeneratedParts(3000);
+    std::vector<JournalEntry> entries;
+    JournalWriter journal;
+    for (const PartRecord& p : parts) {
+        AddSaveEntries(nullptr, p, true, false, entries);
+        journal.AddSave(nullptr, p, true, false);
+    }
+    ASSERT_EQ(journal.End(), DosError::None);
+    const std::string bytes = FileBytes(dir.File("PARTFILE.JNL"));
+    ASSERT_GT(bytes.size(), 4 * BlockAppend::BlockBytes);
+    ASSERT_TRUE(bytes.starts_with(earlier + "\r\n"));
+    std::vector<CsvRow> rows;
+    int faultLine = 0;
+    ASSERT_TRUE(ReadCsv(std::string_view(bytes).substr(earlier.size()), ',', rows, faultLine));
+    ASSERT_EQ(rows.size(), entries.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const JournalEntry& e = entries[i];
+        ASSERT_EQ(std::vector<std::string>(rows[i].fields.begin() + 2, rows[i].fields.end()),
+                  (std::vector<std::string>{e.action, e.part, e.field, e.oldValue, e.newValue}))
+            << "line " << i;
+        EXPECT_EQ(rows[i].fields[0], rows[0].fields[0]);
+        EXPECT_EQ(rows[i].fields[1], rows[0].fields[1]);
+    }
+
+    DiskLimit full(bytes.size() + 2 * BlockAppend::BlockBytes);
+    JournalWriter more;
+    for (const PartRecord& p : parts) more.AddSave(nullptr, p, true, false);
+    EXPECT_EQ(more.End(), DosError::DiskWrite);
 }
 
 TEST(JournalHistory, AnAlignedTableOfTheLinesAsked) {

@@ -34,7 +34,7 @@ bool EndsInLineBreak(int fd, off_t size) {
     return pread(fd, &last, 1, size - 1) == 1 && last == '\n';
 }
 
-int WriteAll(int fd, const std::string& bytes) {
+int WriteAll(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -57,66 +57,86 @@ void CommitParent(const std::string& hostPath) {
 
 }  // namespace
 
-namespace {
-
-int AppendErrno(const std::string& hostPath, std::string_view header, std::string_view bytes,
-                const std::string& modelHostPath) {
-    // Never through a symbolic link: one planted in a shared directory would have the
-    // lines appended to whatever file it names.
-    bool created = true;
-    int fd = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == EEXIST) {
-        created = false;
-        fd = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+// The file opened for appending, the header or a line break first in its buffer: never
+// through a symbolic link (one planted in a shared directory would have the lines
+// appended to whatever file it names), and a new file given the model's owner and mode.
+void BlockAppend::Open(const std::string& hostPath, std::string_view header, const std::string& modelHostPath) {
+    path_ = hostPath;
+    created_ = true;
+    fd_ = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0 && errno == EEXIST) {
+        created_ = false;
+        fd_ = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     }
-    if (fd < 0) return errno == ELOOP ? EACCES : errno;
+    if (fd_ < 0) return Fail(errno == ELOOP ? EACCES : errno);
     struct stat st{};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = S_ISREG(st.st_mode) ? errno : EACCES;
-        close(fd);
-        return error;
-    }
-    std::string out;
-    if (created) {
+    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return Fail(S_ISREG(st.st_mode) ? errno : EACCES);
+    if (created_) {
         struct stat model{};
         if (stat(modelHostPath.c_str(), &model) == 0) {
             // Another owner can only be given by a privileged user; the mode is set after,
             // as a change of owner may clear its set-id bits.
-            if (fchown(fd, model.st_uid, model.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), model.st_gid) != 0) {
+            if (fchown(fd_, model.st_uid, model.st_gid) != 0 && fchown(fd_, static_cast<uid_t>(-1), model.st_gid) != 0) {
                 // Neither could be given: the file stays the user's own.
             }
-            fchmod(fd, model.st_mode & 07777);
+            fchmod(fd_, model.st_mode & 07777);
         } else {
             const mode_t mask = umask(0);
             umask(mask);
-            fchmod(fd, 0666 & ~mask);
+            fchmod(fd_, 0666 & ~mask);
         }
     }
     // An empty file (one whose first write failed) gets the header too.
     if (st.st_size == 0) {
-        out.append(header);
+        pending_.append(header);
     } else {
         // O_APPEND writes at the end; read the last byte through a second descriptor.
         const int reader = open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (reader >= 0) {
-            if (!EndsInLineBreak(reader, st.st_size)) out += "\r\n";
+            if (!EndsInLineBreak(reader, st.st_size)) pending_ += "\r\n";
             close(reader);
         }
     }
-    out.append(bytes);
-    int error = WriteAll(fd, out);
-    if (error == 0 && fsync(fd) != 0) error = errno;
-    if (close(fd) != 0 && error == 0) error = errno;
-    if (created) CommitParent(hostPath);
-    return error;
 }
 
-}  // namespace
+void BlockAppend::Add(std::string_view bytes) {
+    pending_.append(bytes);
+    if (pending_.size() >= BlockBytes) Flush();
+}
+
+void BlockAppend::Flush() {
+    if (error_ == 0 && fd_ >= 0) error_ = WriteAll(fd_, pending_);
+    pending_.clear();
+}
+
+void BlockAppend::Finish() {
+    Flush();
+    if (fd_ >= 0) {
+        if (error_ == 0 && fsync(fd_) != 0) error_ = errno;
+        if (close(fd_) != 0 && error_ == 0) error_ = errno;
+        fd_ = -1;
+        if (created_) CommitParent(path_);
+    }
+    if (error_ != 0) SetDosError(DosCodeForErrno(error_, path_));
+}
+
+void BlockAppend::Fail(int error) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    created_ = false;
+    error_ = error;
+}
+
+BlockAppend::~BlockAppend() {
+    if (fd_ >= 0) close(fd_);
+}
 
 void AppendCommitted(const std::string& hostPath, std::string_view header, std::string_view bytes,
                      const std::string& modelHostPath) {
-    if (const int error = AppendErrno(hostPath, header, bytes, modelHostPath); error != 0)
-        SetDosError(DosCodeForErrno(error, hostPath));
+    BlockAppend file;
+    file.Open(hostPath, header, modelHostPath);
+    file.Add(bytes);
+    file.Finish();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "platform/dos_error.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,12 +16,41 @@
 // "stock.Jnl.JNL").
 std::string BesideFile(const std::string& hostPath, std::string_view extension);
 
-// Appends bytes to a file with one write and commits it to disk. A file that does not
-// exist is created and takes the owner, group and mode of modelHostPath (as far as the
-// user may set them); an empty one gets `header` first, in the same write. When the file does
-// not end in a line break (an earlier write that was cut short), one goes first. A
-// symbolic link or anything but a plain file in its place is refused (AccessDenied). A
-// failure sets the pending DOS error (DiskWrite for a full disk).
+// A file appended to in blocks of some 64 KiB and committed at the end, for lines too many
+// to gather first. A file that does not exist is created and takes the owner, group and
+// mode of modelHostPath (as far as the user may set them); an empty one gets `header`
+// first, in the same write as the first lines. When the file does not end in a line break
+// (an earlier write that was cut short), one goes first. A symbolic link or anything but
+// a plain file in its place is refused (AccessDenied). The first failure of Open, a write
+// or Finish sets the pending DOS error (DiskWrite for a full disk); after it nothing more
+// is written.
+class BlockAppend {
+public:
+    static constexpr std::size_t BlockBytes = 64 * 1024;
+
+    BlockAppend() = default;
+    BlockAppend(const BlockAppend&) = delete;
+    BlockAppend& operator=(const BlockAppend&) = delete;
+    ~BlockAppend();
+
+    void Open(const std::string& hostPath, std::string_view header, const std::string& modelHostPath);
+    void Add(std::string_view bytes);
+    // What is left written, the file committed to disk and closed.
+    void Finish();
+
+private:
+    void Flush();
+    void Fail(int error);
+
+    std::string path_;
+    std::string pending_;
+    int fd_ = -1;
+    int error_ = 0;   // the errno of the first failure
+    bool created_ = false;
+};
+
+// Appends bytes to a file with one write and commits it to disk, as BlockAppend does. A
+// failure sets the pending DOS error.
 void AppendCommitted(const std::string& hostPath, std::string_view header, std::string_view bytes,
                      const std::string& modelHostPath);
 
