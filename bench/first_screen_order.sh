@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes src/first_screen_order.txt: the functions the program runs from its start to its
-# first complete EDIT screen (and on to its end by F10), as callgrind names them, for
-# the linker to lay them out together (src/CMakeLists.txt). Taken with valgrind's
+# first complete EDIT screen (and on to its end by F10), for the linker to lay them out
+# together (src/CMakeLists.txt); sorted by name, so that a new list differs from the old
+# only where start-up changed. Taken with valgrind's
 # callgrind from a run of build/bench/brantok on the stock list of 3000 parts in an
 # 80 x 25 pty; run it again after changes to what start-up does.
 #
@@ -17,7 +18,7 @@ trap 'rm -rf "$work"' EXIT
     --env BRANTOK_PRINTER= --marker '3000:1501' --marker '\e[?25l' --keys '\e[21~' -- \
     valgrind --tool=callgrind --demangle=no --callgrind-out-file="$work/profile" "$build/brantok" >/dev/null
 # callgrind names each function once, at its first mention ("fn=(12) name", or cfn= for
-# a call), in the order the run met them.
+# a call).
 python3 - "$work/profile" >src/first_screen_order.txt <<'EOF'
 import re, sys
 seen = []
@@ -25,8 +26,8 @@ for line in open(sys.argv[1]):
     m = re.match(r"c?fn=\(\d+\) (\S+)$", line.rstrip("\n"))
     if m:
         name = re.sub(r"'\d+$", "", m.group(1))
-        if not name.startswith("0x") and name not in seen:
+        if not name.startswith("0x"):
             seen.append(name)
-print("\n".join(seen))
+print("\n".join(sorted(set(seen))))
 EOF
 wc -l src/first_screen_order.txt
