@@ -163,32 +163,39 @@ void SortPlaces(std::uint16_t* place, int first, int last) {
 
 // Character d of a part number as the order sees it (a zero beyond its length), and
 // after the sixteenth its length.
-unsigned DigitOf(const SortKey& key, int d) {
-    if (d < 8) return static_cast<unsigned>(key.high >> (8 * (7 - d))) & 0xFF;
-    if (d < 16) return static_cast<unsigned>(key.low >> (8 * (15 - d))) & 0xFF;
-    return static_cast<unsigned>(key.length);
+unsigned DigitOf(const ShortText<16>& number, int d) {
+    const int length = number.Length();
+    if (d == 16) return static_cast<unsigned>(length);
+    return d < length ? static_cast<unsigned char>(number.chars[static_cast<std::size_t>(d)]) : 0u;
 }
 
 // The places in order of their part numbers by a stable radix sort: a pass per character
 // from the last to the first (the length before them all), no pass where every number
 // has the same character. No comparison, so no guessing wrong for the processor: several
-// times quicker than the quicksort.
-void RadixPlaces(std::uint16_t* place, std::uint16_t* spare, std::size_t n) {
-    const SortKey first = KeyOf(PartIndex[place[0]].PartNumber);
-    SortKey differs{0, 0, 0};
+// times quicker than the quicksort. Each pass takes the character of every entry once,
+// into `digit` (by entry), and moves only the places.
+void RadixPlaces(int first, std::uint16_t* place, std::uint16_t* spare, std::uint8_t* digit, std::size_t n) {
+    // The characters in which any two numbers differ, found at once.
+    const SortKey one = KeyOf(PartIndex[first].PartNumber);
+    std::uint64_t high = 0, low = 0;
+    int length = 0;
     for (std::size_t k = 1; k < n; ++k) {
-        const SortKey key = KeyOf(PartIndex[place[k]].PartNumber);
-        differs.high |= key.high ^ first.high;
-        differs.low |= key.low ^ first.low;
-        differs.length |= key.length ^ first.length;
+        const SortKey key = KeyOf(PartIndex[first + static_cast<int>(k)].PartNumber);
+        high |= key.high ^ one.high;
+        low |= key.low ^ one.low;
+        length |= key.length ^ one.length;
     }
     for (int d = 16; d >= 0; --d) {
-        if (DigitOf(differs, d) == 0) continue;
-        std::array<std::uint32_t, 257> count{};
-        for (std::size_t k = 0; k < n; ++k) ++count[DigitOf(KeyOf(PartIndex[place[k]].PartNumber), d) + 1];
-        for (std::size_t v = 1; v < count.size(); ++v) count[v] += count[v - 1];
+        const bool differs = d == 16 ? length != 0
+                             : d < 8 ? (high >> (8 * (7 - d)) & 0xFF) != 0
+                                     : (low >> (8 * (15 - d)) & 0xFF) != 0;
+        if (!differs) continue;
         for (std::size_t k = 0; k < n; ++k)
-            spare[count[DigitOf(KeyOf(PartIndex[place[k]].PartNumber), d)]++] = place[k];
+            digit[k] = static_cast<std::uint8_t>(DigitOf(PartIndex[first + static_cast<int>(k)].PartNumber, d));
+        std::array<std::uint32_t, 257> count{};
+        for (std::size_t k = 0; k < n; ++k) ++count[digit[k] + 1];
+        for (std::size_t v = 1; v < count.size(); ++v) count[v] += count[v - 1];
+        for (std::size_t k = 0; k < n; ++k) spare[count[digit[place[k] - first]]++] = place[k];
         std::copy(spare, spare + n, place);
     }
 }
@@ -206,7 +213,8 @@ void SortIndex(int first, int last) {
     std::vector<std::uint16_t> place(n);
     for (std::size_t k = 0; k < n; ++k) place[k] = static_cast<std::uint16_t>(first + static_cast<int>(k));
     std::vector<std::uint16_t> spare(n);
-    RadixPlaces(place.data(), spare.data(), n);
+    std::vector<std::uint8_t> digit(n);
+    RadixPlaces(first, place.data(), spare.data(), digit.data(), n);
     bool equalNumbers = false;
     for (std::size_t k = 1; k < n && !equalNumbers; ++k)
         equalNumbers = ComparePartNumbers(PartIndex[place[k - 1]].PartNumber, PartIndex[place[k]].PartNumber) == 0;

@@ -9,6 +9,7 @@
 #include "platform/console/console.h"
 #include "screen/windows.h"
 #include "platform/files/file_lock.h"
+#include "platform/host/program_end.h"
 #include "support/database_fixture.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
@@ -75,7 +76,7 @@ bool StartUntilOpened(const std::string& argument) {
                InitScreen();
                ReservePartIndex();
                ConTextMode();
-               OpenDatabase(argument);
+               if (!OpenDatabase(argument)) EndProgram(0);
            }).code == -1;
 }
 
