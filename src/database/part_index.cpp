@@ -11,6 +11,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -161,43 +162,53 @@ void SortPlaces(std::uint16_t* place, int first, int last) {
     if (i < last) SortPlaces(place, i, last);
 }
 
-// Character d of a part number as the order sees it (a zero beyond its length), and
-// after the sixteenth its length.
-unsigned DigitOf(const ShortText<16>& number, int d) {
-    const int length = number.Length();
-    if (d == 16) return static_cast<unsigned>(length);
-    return d < length ? static_cast<unsigned char>(number.chars[static_cast<std::size_t>(d)]) : 0u;
+// The radix sort's digits: eleven bits of a key at a time, so that a key whose
+// differences lie in four characters takes three passes, with a count table that stays
+// small.
+constexpr int DigitBits = 11;
+constexpr std::size_t Digits = std::size_t{1} << DigitBits;
+
+// One pass of the radix sort: the places, stably, in the order of the digit of each
+// entry's key (`keys` by entry) at `shift`.
+void RadixPass(const std::uint64_t* keys, int shift, int first, std::uint16_t* place, std::uint16_t* spare,
+               std::size_t n) {
+    std::array<std::uint32_t, Digits + 1> count{};
+    for (std::size_t k = 0; k < n; ++k) ++count[(keys[k] >> shift & (Digits - 1)) + 1];
+    for (std::size_t v = 1; v <= Digits; ++v) count[v] += count[v - 1];
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint16_t p = place[k];
+        spare[count[keys[p - first] >> shift & (Digits - 1)]++] = p;
+    }
+    std::copy(spare, spare + n, place);
 }
 
-// The places in order of their part numbers by a stable radix sort: a pass per character
-// from the last to the first (the length before them all), no pass where every number
-// has the same character. No comparison, so no guessing wrong for the processor: several
-// times quicker than the quicksort. Each pass takes the character of every entry once,
-// into `digit` (by entry), and moves only the places.
-void RadixPlaces(int first, std::uint16_t* place, std::uint16_t* spare, std::uint8_t* digit, std::size_t n) {
-    // The characters in which any two numbers differ, found at once.
-    const SortKey one = KeyOf(PartIndex[first].PartNumber);
-    std::uint64_t high = 0, low = 0;
-    int length = 0;
-    for (std::size_t k = 1; k < n; ++k) {
+// Every pass a key half needs, from its last digit to its first: none where all keys
+// have the same bits.
+void RadixPasses(const std::uint64_t* keys, std::uint64_t differs, int first, std::uint16_t* place,
+                 std::uint16_t* spare, std::size_t n) {
+    for (int shift = 0; shift < 64; shift += DigitBits)
+        if ((differs >> shift & (Digits - 1)) != 0) RadixPass(keys, shift, first, place, spare, n);
+}
+
+// The places in order of their part numbers by a stable radix sort: the lengths first,
+// then the second half of the keys and the first, digit by digit from the last. No
+// comparison, so no guessing wrong for the processor: several times quicker than the
+// quicksort. The keys are taken once, into `high`, `low` and `length` (by entry).
+void RadixPlaces(int first, std::uint16_t* place, std::uint16_t* spare, std::uint64_t* high, std::uint64_t* low,
+                 std::uint64_t* length, std::size_t n) {
+    std::uint64_t highDiffers = 0, lowDiffers = 0, lengthDiffers = 0;
+    for (std::size_t k = 0; k < n; ++k) {
         const SortKey key = KeyOf(PartIndex[first + static_cast<int>(k)].PartNumber);
-        high |= key.high ^ one.high;
-        low |= key.low ^ one.low;
-        length |= key.length ^ one.length;
+        high[k] = key.high;
+        low[k] = key.low;
+        length[k] = static_cast<std::uint64_t>(key.length);
+        highDiffers |= key.high ^ high[0];
+        lowDiffers |= key.low ^ low[0];
+        lengthDiffers |= length[k] ^ length[0];
     }
-    for (int d = 16; d >= 0; --d) {
-        const bool differs = d == 16 ? length != 0
-                             : d < 8 ? (high >> (8 * (7 - d)) & 0xFF) != 0
-                                     : (low >> (8 * (15 - d)) & 0xFF) != 0;
-        if (!differs) continue;
-        for (std::size_t k = 0; k < n; ++k)
-            digit[k] = static_cast<std::uint8_t>(DigitOf(PartIndex[first + static_cast<int>(k)].PartNumber, d));
-        std::array<std::uint32_t, 257> count{};
-        for (std::size_t k = 0; k < n; ++k) ++count[digit[k] + 1];
-        for (std::size_t v = 1; v < count.size(); ++v) count[v] += count[v - 1];
-        for (std::size_t k = 0; k < n; ++k) spare[count[digit[place[k] - first]]++] = place[k];
-        std::copy(spare, spare + n, place);
-    }
+    RadixPasses(length, lengthDiffers, first, place, spare, n);
+    RadixPasses(low, lowDiffers, first, place, spare, n);
+    RadixPasses(high, highDiffers, first, place, spare, n);
 }
 
 }  // namespace
@@ -210,17 +221,25 @@ void SortIndex(int first, int last) {
     if (last <= first) return;
     const auto n = static_cast<std::size_t>(last - first + 1);
     // place[k]: the entry that belongs at first + k.
-    std::vector<std::uint16_t> place(n);
+    // Every element below is written before it is read: none is cleared first.
+    const auto places = std::make_unique_for_overwrite<std::uint16_t[]>(2 * n);
+    std::uint16_t* const place = places.get();
+    std::uint16_t* const spare = place + n;
     for (std::size_t k = 0; k < n; ++k) place[k] = static_cast<std::uint16_t>(first + static_cast<int>(k));
-    std::vector<std::uint16_t> spare(n);
-    std::vector<std::uint8_t> digit(n);
-    RadixPlaces(first, place.data(), spare.data(), digit.data(), n);
+    const auto keys = std::make_unique_for_overwrite<std::uint64_t[]>(3 * n);   // by entry: halves, lengths
+    std::uint64_t* const high = keys.get();
+    std::uint64_t* const low = high + n;
+    std::uint64_t* const length = low + n;
+    RadixPlaces(first, place, spare, high, low, length, n);
     bool equalNumbers = false;
-    for (std::size_t k = 1; k < n && !equalNumbers; ++k)
-        equalNumbers = ComparePartNumbers(PartIndex[place[k - 1]].PartNumber, PartIndex[place[k]].PartNumber) == 0;
+    for (std::size_t k = 1; k < n && !equalNumbers; ++k) {
+        const std::size_t a = place[k - 1] - static_cast<std::size_t>(first);
+        const std::size_t b = place[k] - static_cast<std::size_t>(first);
+        equalNumbers = high[a] == high[b] && low[a] == low[b] && length[a] == length[b];
+    }
     if (equalNumbers) {
         for (std::size_t k = 0; k < n; ++k) place[k] = static_cast<std::uint16_t>(first + static_cast<int>(k));
-        SortPlaces(place.data(), 0, static_cast<int>(n) - 1);
+        SortPlaces(place, 0, static_cast<int>(n) - 1);
     }
     // The entries moved to their places cycle by cycle; a place done points at itself.
     for (std::size_t k = 0; k < n; ++k) {

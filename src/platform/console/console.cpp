@@ -132,8 +132,28 @@ void ConWriteChar(std::uint8_t c) {
     }
 }
 
+namespace {
+
+// A text that ends before the window's right edge and holds no character that moves the
+// cursor or sounds: its cells side by side, as ConWriteChar would put them one by one.
+bool PlainOnRow(std::string_view text) {
+    if (text.size() >= static_cast<std::size_t>(Console.winX2 - Console.curX + 1)) return false;
+    for (const char c : text)
+        if (c == 7 || c == 8 || c == 10 || c == 13) return false;
+    return true;
+}
+
+}  // namespace
+
 void ConWrite(std::string_view text) {
-    for (char c : text) ConWriteChar(static_cast<std::uint8_t>(c));
+    if (PlainOnRow(text)) {
+        std::uint16_t* cell = &Cell(Console.curX, Console.curY);
+        const auto attr = static_cast<std::uint16_t>(Console.attr << 8);
+        for (const char c : text) *cell++ = static_cast<std::uint16_t>(attr | static_cast<std::uint8_t>(c));
+        Console.curX = static_cast<std::uint8_t>(Console.curX + text.size());
+    } else {
+        for (char c : text) ConWriteChar(static_cast<std::uint8_t>(c));
+    }
     ConPresentSoon();
 }
 
