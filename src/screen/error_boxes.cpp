@@ -66,10 +66,7 @@ void ShowError(std::string_view message, int row) {
     SetCursorShape(previous);
 }
 
-IoAnswer CheckIoError(bool allowRetry, DosError code) {
-    DosError e = DosIoResult();
-    if (code != DosError::None) e = code;
-    if (e == DosError::None) return IoAnswer::Ok;
+IoAnswer ShowIoError(bool allowRetry, DosError e) {
     const std::string message = IoErrorText(e);
     OpenWindow(16, 14, 65, 20, Green);
     ClearCommandBars();

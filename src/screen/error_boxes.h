@@ -2,6 +2,7 @@
 // The two modal boxes through which every problem is reported.
 
 #include "platform/dos_error.h"
+#include "platform/files/dos.h"
 #include "platform/host/program_end.h"
 
 #include <cstdint>
@@ -19,8 +20,14 @@ enum class IoAnswer : std::int16_t { Ok = 0, Abort = 1, Retry = 2 };
 
 // Takes (and clears) the pending file error; a code other than None replaces it. Ok when
 // there is none (nothing shown); otherwise the Abort / Retry box and its answer. Without
-// allowRetry only Abort is offered.
-IoAnswer CheckIoError(bool allowRetry, DosError code);
+// allowRetry only Abort is offered. Inline, as it runs after every file operation and
+// nearly always finds nothing.
+IoAnswer ShowIoError(bool allowRetry, DosError code);   // the box, for a code other than None
+inline IoAnswer CheckIoError(bool allowRetry, DosError code) {
+    const DosError pending = DosIoResult();
+    const DosError e = code != DosError::None ? code : pending;
+    return e == DosError::None ? IoAnswer::Ok : ShowIoError(allowRetry, e);
+}
 
 // Where callers keep CheckIoError's answer.
 extern IoAnswer LastIoResult;
