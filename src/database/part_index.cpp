@@ -193,21 +193,30 @@ void RadixPasses(const std::uint64_t* keys, std::uint64_t differs, int first, st
 // The places in order of their part numbers by a stable radix sort: the lengths first,
 // then the second half of the keys and the first, digit by digit from the last. No
 // comparison, so no guessing wrong for the processor: several times quicker than the
-// quicksort. The keys are taken once, into `high`, `low` and `length` (by entry).
-void RadixPlaces(int first, std::uint16_t* place, std::uint16_t* spare, std::uint64_t* high, std::uint64_t* low,
-                 std::uint64_t* length, std::size_t n) {
+// quicksort. The keys' first halves are taken once into `high` (by entry); the lengths
+// and second halves, which seldom differ, into `other` only when they do.
+void RadixPlaces(int first, std::uint16_t* place, std::uint16_t* spare, std::uint64_t* high, std::size_t n) {
+    const SortKey one = KeyOf(PartIndex[first].PartNumber);
     std::uint64_t highDiffers = 0, lowDiffers = 0, lengthDiffers = 0;
     for (std::size_t k = 0; k < n; ++k) {
         const SortKey key = KeyOf(PartIndex[first + static_cast<int>(k)].PartNumber);
         high[k] = key.high;
-        low[k] = key.low;
-        length[k] = static_cast<std::uint64_t>(key.length);
-        highDiffers |= key.high ^ high[0];
-        lowDiffers |= key.low ^ low[0];
-        lengthDiffers |= length[k] ^ length[0];
+        highDiffers |= key.high ^ one.high;
+        lowDiffers |= key.low ^ one.low;
+        lengthDiffers |= static_cast<std::uint64_t>(key.length ^ one.length);
     }
-    RadixPasses(length, lengthDiffers, first, place, spare, n);
-    RadixPasses(low, lowDiffers, first, place, spare, n);
+    if (lengthDiffers != 0 || lowDiffers != 0) {
+        const auto other = std::make_unique_for_overwrite<std::uint64_t[]>(n);
+        if (lengthDiffers != 0) {
+            for (std::size_t k = 0; k < n; ++k)
+                other[k] = static_cast<std::uint64_t>(PartIndex[first + static_cast<int>(k)].PartNumber.Length());
+            RadixPasses(other.get(), lengthDiffers, first, place, spare, n);
+        }
+        if (lowDiffers != 0) {
+            for (std::size_t k = 0; k < n; ++k) other[k] = KeyOf(PartIndex[first + static_cast<int>(k)].PartNumber).low;
+            RadixPasses(other.get(), lowDiffers, first, place, spare, n);
+        }
+    }
     RadixPasses(high, highDiffers, first, place, spare, n);
 }
 
@@ -226,17 +235,12 @@ void SortIndex(int first, int last) {
     std::uint16_t* const place = places.get();
     std::uint16_t* const spare = place + n;
     for (std::size_t k = 0; k < n; ++k) place[k] = static_cast<std::uint16_t>(first + static_cast<int>(k));
-    const auto keys = std::make_unique_for_overwrite<std::uint64_t[]>(3 * n);   // by entry: halves, lengths
-    std::uint64_t* const high = keys.get();
-    std::uint64_t* const low = high + n;
-    std::uint64_t* const length = low + n;
-    RadixPlaces(first, place, spare, high, low, length, n);
+    const auto high = std::make_unique_for_overwrite<std::uint64_t[]>(n);   // by entry
+    RadixPlaces(first, place, spare, high.get(), n);
     bool equalNumbers = false;
-    for (std::size_t k = 1; k < n && !equalNumbers; ++k) {
-        const std::size_t a = place[k - 1] - static_cast<std::size_t>(first);
-        const std::size_t b = place[k] - static_cast<std::size_t>(first);
-        equalNumbers = high[a] == high[b] && low[a] == low[b] && length[a] == length[b];
-    }
+    for (std::size_t k = 1; k < n && !equalNumbers; ++k)
+        equalNumbers = high[place[k - 1] - first] == high[place[k] - first] &&
+                       ComparePartNumbers(PartIndex[place[k - 1]].PartNumber, PartIndex[place[k]].PartNumber) == 0;
     if (equalNumbers) {
         for (std::size_t k = 0; k < n; ++k) place[k] = static_cast<std::uint16_t>(first + static_cast<int>(k));
         SortPlaces(place, 0, static_cast<int>(n) - 1);

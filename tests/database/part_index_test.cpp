@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -95,6 +96,17 @@ TEST(PartIndexSort, SortsEveryShapeOfInput) {
     for (int i = 0; i < 1000; ++i) duplicates.push_back(StoredNumber("D" + std::to_string(random() % 20)));
     inputs.push_back(duplicates);
     inputs.push_back({StoredNumber("B"), StoredNumber("A")});
+    // Distinct numbers of every length up to 16 that differ anywhere, a zero byte and
+    // bytes above 127 among their characters: every radix pass is taken.
+    std::vector<std::string> ragged;
+    std::set<std::string> taken;
+    const std::string alphabet = std::string("A9\xE9\xFF") + '\0';
+    while (ragged.size() < 2500) {
+        std::string number(random() % 17, ' ');
+        for (char& c : number) c = alphabet[random() % alphabet.size()];
+        if (taken.insert(number).second) ragged.push_back(number);
+    }
+    inputs.push_back(ragged);
     for (const auto& input : inputs) {
         fill(input);
         SortIndex(0, static_cast<int>(input.size()) - 1);
