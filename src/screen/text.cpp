@@ -160,8 +160,23 @@ std::string FormatFixed(double value, int width, int decimals) {
     return text;
 }
 
+// As printf's "%*lld" writes it (a negative width pads on the right), without the C
+// library's formatting machinery: the list's figures are written at every start.
 std::string FormatInt(long long value, int width) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%*lld", width, value);
-    return buffer;
+    char digits[24];
+    int n = 0;
+    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) digits[n++] = '-';
+    const int pad = std::max((width < 0 ? -width : width) - n, 0);
+    std::string out;
+    out.reserve(static_cast<std::size_t>(n + pad));
+    if (width > 0) out.append(static_cast<std::size_t>(pad), ' ');
+    while (n > 0) out += digits[--n];
+    if (width < 0) out.append(static_cast<std::size_t>(pad), ' ');
+    return out;
 }

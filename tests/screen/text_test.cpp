@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -71,6 +72,13 @@ TEST(Numbers, FixedAndIntegerFormats) {
     EXPECT_EQ(FormatInt(7, 4), "   7");
     EXPECT_EQ(FormatInt(-1, 4), "  -1");
     EXPECT_EQ(FormatInt(125), "125");
+    // As printf's %*lld: the extremes, a negative width padding on the right.
+    for (const auto& [value, width] : std::vector<std::pair<long long, int>>{
+             {0, 0}, {0, 3}, {-7, -4}, {12345, 2}, {LLONG_MIN, 0}, {LLONG_MAX, 25}, {-42, 6}}) {
+        char expected[40];
+        std::snprintf(expected, sizeof expected, "%*lld", width, value);
+        EXPECT_EQ(FormatInt(value, width), expected) << value << " " << width;
+    }
 }
 
 // Away from a tie the figure is the C library's correctly rounded one, for every number
