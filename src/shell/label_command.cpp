@@ -95,13 +95,16 @@ std::vector<const PartRecord*> ChooseParts(const std::vector<PartRecord>& record
     if (request.operands.size() <= 1) return live;
     for (std::size_t i = 1; i < request.operands.size(); ++i) {
         const std::string& name = request.operands[i];
+        // A name longer than the field names no part, not the one it begins with.
+        // (An empty `number` matches no record: theirs are 16 characters.)
         std::string number;
-        const PartRecord* found = nullptr;
-        if (NormalPartNumber(name, number)) {
+        if (NormalPartNumber(name, number) && number.size() <= 16)
             number.resize(16, ' ');
-            for (const PartRecord* r : live)
-                if (NumberOf(*r) == number) found = found ? found : r;
-        }
+        else
+            number.clear();
+        const PartRecord* found = nullptr;
+        for (const PartRecord* r : live)
+            if (NumberOf(*r) == number) found = found ? found : r;
         if (found) {
             chosen.push_back(found);
             continue;

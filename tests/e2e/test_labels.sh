@@ -47,6 +47,10 @@ rm -f some.pdf
 if labels --location Z99; then fail "a location with no parts gave status 0"; fi
 grep -q "no part at location Z99" err.txt || fail "no word of an empty location: $(cat err.txt)"
 [ ! -e some.pdf ] || fail "an empty selection printed a sheet"
+# A name longer than any part number names no part (not the part it begins with).
+if labels PARTFILE ABCDEFGHIJ1234567; then fail "a name of 17 characters gave status 0"; fi
+expect_eq "$(head -1 err.txt)" "brantok: part ABCDEFGHIJ1234567 is not on file: no label" "a name too long"
+[ ! -e some.pdf ] || fail "a name that is no part printed a sheet"
 
 # ---- 4. --skip: the first places of the first sheet stay empty ---------------------------
 labels --skip 20 --layout a4 || fail "--skip 20: $(cat err.txt)"
