@@ -87,7 +87,10 @@ std::vector<const PartRecord*> ChooseParts(const std::vector<PartRecord>& record
     if (request.byLocation) {
         std::string text;
         long bad = 0;
-        if (ToCp437(request.location, text, bad)) text = SearchTextOf(text);
+        if (ToCp437(request.location, text, bad))
+            text = SearchTextOf(text);
+        else
+            text.clear();   // a character code page 437 lacks: in no location
         for (const PartRecord* r : live)
             if (!text.empty() && PartMatches(*r, MatchKind::Location, text)) chosen.push_back(r);
         return chosen;

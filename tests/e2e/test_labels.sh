@@ -50,7 +50,11 @@ grep -q "no part at location Z99" err.txt || fail "no word of an empty location:
 # A name longer than any part number names no part (not the part it begins with).
 if labels PARTFILE ABCDEFGHIJ1234567; then fail "a name of 17 characters gave status 0"; fi
 expect_eq "$(head -1 err.txt)" "brantok: part ABCDEFGHIJ1234567 is not on file: no label" "a name too long"
-[ ! -e some.pdf ] || fail "a name that is no part printed a sheet"
+# A location text with a character code page 437 lacks is no location (not the text
+# before that character).
+if labels --location 'A1€'; then fail "a location with a character code page 437 lacks gave status 0"; fi
+grep -q "no part at location A1€" err.txt || fail "a location with a foreign character: $(cat err.txt)"
+[ ! -e some.pdf ] || fail "a name or location that holds no part printed a sheet"
 
 # ---- 4. --skip: the first places of the first sheet stay empty ---------------------------
 labels --skip 20 --layout a4 || fail "--skip 20: $(cat err.txt)"
