@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -30,8 +31,8 @@ struct LabelRequest {
     std::vector<std::string> operands;   // the database, then the part numbers
     std::string location;
     bool byLocation = false;
-    std::string layout;
-    std::string skip;
+    std::optional<std::string> layout;   // as given: an empty one is a wrong one
+    std::optional<std::string> skip;
 };
 
 // The command line of --labels, read by the option table; false (with the exit status
@@ -54,8 +55,8 @@ bool ReadRequest(const std::vector<std::string>& args, LabelRequest& request, in
         TellError("--labels takes part numbers or --location, not both");
         return false;
     }
-    if (!request.layout.empty() && FindLabelLayout(request.layout) == nullptr) {
-        TellError("unknown label layout " + request.layout + " (" + LabelLayoutNames() + ")");
+    if (request.layout && FindLabelLayout(*request.layout) == nullptr) {
+        TellError("unknown label layout " + *request.layout + " (" + LabelLayoutNames() + ")");
         return false;
     }
     return true;
@@ -127,8 +128,8 @@ std::vector<const PartRecord*> ChooseParts(const std::vector<PartRecord>& record
 // put at the end by the caller.
 std::vector<std::string> HelperArguments(const std::string& helper, const LabelRequest& request) {
     std::vector<std::string> args{helper, std::string(HelperLabels), std::string(HelperTitleOption), "labels"};
-    if (!request.layout.empty()) args.insert(args.end(), {std::string(HelperLayoutOption), request.layout});
-    if (!request.skip.empty()) args.insert(args.end(), {std::string(HelperSkipOption), request.skip});
+    if (request.layout) args.insert(args.end(), {std::string(HelperLayoutOption), *request.layout});
+    if (request.skip) args.insert(args.end(), {std::string(HelperSkipOption), *request.skip});
     return args;
 }
 

@@ -65,6 +65,12 @@ for args in "--skip 24 --layout a4" "--skip 30 --layout letter" "--skip 1 --layo
     expect_eq "$?" 2 "the exit status of $args"
     [ -s err.txt ] || fail "$args said nothing"
 done
+# An empty operand is refused as a wrong one is, not taken for no option at all.
+for option in --skip --layout; do
+    labels "$option" ""
+    expect_eq "$?" 2 "the exit status of an empty $option"
+    [ -s err.txt ] || fail "an empty $option said nothing"
+done
 PAPERSIZE=letter labels --skip 30
 grep -q "a letter page has 30 labels, so 0 to 29 can be skipped" err.txt || fail "--skip past a Letter sheet: $(cat err.txt)"
 

@@ -35,6 +35,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,8 @@ struct Options {
     std::string paper;
     std::string title;
     std::string destination;
-    std::string layout;
-    std::string skip;
+    std::optional<std::string> layout;   // as given: an empty one is a wrong one
+    std::optional<std::string> skip;
     bool spool = false;
     std::vector<std::string> files;
 };
@@ -85,9 +86,9 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         } else if (a == HelperDestOption) {
             if (!value(o.destination)) return false;
         } else if (a == HelperLayoutOption) {
-            if (!value(o.layout)) return false;
+            if (!value(o.layout.emplace())) return false;
         } else if (a == HelperSkipOption) {
-            if (!value(o.skip)) return false;
+            if (!value(o.skip.emplace())) return false;
         } else if (a == HelperSpoolOption) {
             o.spool = true;
         } else {
@@ -252,13 +253,13 @@ HelperExit RunSpool(const Options& o) {
 // The layout asked for, or the sheet of the system's paper size; nullptr, with the
 // reason said, for an unknown one.
 const LabelLayout* ChosenLayout(const Options& o) {
-    if (o.layout.empty()) {
+    if (!o.layout) {
         std::string paper;
         SystemPaperSize(paper);
         return &LabelLayoutForPaper(paper);
     }
-    if (const LabelLayout* layout = FindLabelLayout(o.layout)) return layout;
-    std::fprintf(stderr, "brantok-print: unknown label layout %s (%s)\n", o.layout.c_str(), LabelLayoutNames().c_str());
+    if (const LabelLayout* layout = FindLabelLayout(*o.layout)) return layout;
+    std::fprintf(stderr, "brantok-print: unknown label layout %s (%s)\n", o.layout->c_str(), LabelLayoutNames().c_str());
     return nullptr;
 }
 
@@ -266,13 +267,13 @@ const LabelLayout* ChosenLayout(const Options& o) {
 bool SkipOf(const Options& o, const LabelLayout& layout, int& skip) {
     const int perPage = layout.columns * layout.rows;
     skip = 0;
-    if (o.skip.empty()) return true;
-    bool digits = o.skip.size() <= 6;
-    for (const char c : o.skip) digits = digits && c >= '0' && c <= '9';
-    if (digits) skip = std::stoi(o.skip);
+    if (!o.skip) return true;
+    bool digits = !o.skip->empty() && o.skip->size() <= 6;
+    for (const char c : *o.skip) digits = digits && c >= '0' && c <= '9';
+    if (digits) skip = std::stoi(*o.skip);
     if (digits && skip < perPage) return true;
     std::fprintf(stderr, "brantok-print: --skip %s: a %s page has %d label%s, so 0 to %d can be skipped\n",
-                 o.skip.c_str(), layout.name, perPage, perPage == 1 ? "" : "s", perPage - 1);
+                 o.skip->c_str(), layout.name, perPage, perPage == 1 ? "" : "s", perPage - 1);
     return false;
 }
 
