@@ -1,5 +1,6 @@
 #include "database/cleanup.h"
 
+#include "database/database_lock.h"
 #include "database/journal.h"
 #include "database/look_only.h"
 #include "database/open_database.h"
@@ -114,8 +115,27 @@ bool MakeCommittedCopy(Counts& counts) {
 
 }  // namespace
 
+namespace {
+void CleanUpAlone();
+}  // namespace
+
 void CleanUpDatabase() {
     if (RefusedAsLookOnly(10)) return;
+    // In a sticky directory only the database's owner may put the cleaned copy in its
+    // place: told before any work starts.
+    if (!MayRenameOver(HostPath(DatabasePath))) {
+        ShowError("NOT the Database's Owner !! NO \"CLEANUP\"", 10);
+        return;
+    }
+    // The file is replaced: nobody else may be in it meanwhile.
+    if (!AloneForCleanUp(10)) return;
+    CleanUpAlone();
+    EndAloneUse();
+}
+
+namespace {
+
+void CleanUpAlone() {
     OpenWindow(21, 6, 60, 18, Blue);
     DrawFrame(21, 6, 60, 18);
     DrawShadow(21, 6, 60, 18);
@@ -174,6 +194,8 @@ void CleanUpDatabase() {
     SetCursorShape(previousCursor);
     CloseWindow();
 }
+
+}  // namespace
 
 void ResetCleanUpForTest() {
     AbandonReplacement(copy);

@@ -1,49 +1,150 @@
 #include "database/database_lock.h"
 
+#include "database/look_only.h"
 #include "database/open_database.h"
+#include "database/part_index.h"
+#include "database/part_record.h"
+#include "platform/console/console.h"
 #include "platform/files/dos.h"
 #include "platform/files/file_lock.h"
+#include "platform/host/account.h"
 #include "platform/host/program_end.h"
+#include "platform/host/wall_time.h"
+#include "platform/platform.h"
+#include "screen/error_boxes.h"
+#include "screen/windows.h"
+
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
 std::string refusalAtEnd;
+std::string since;   // when this run started, for its slot
 
-std::string Refusal(const std::string& host, const LockHolder& holder) {
-    std::string line = "brantok: " + host + " is in use by ";
-    if (holder.pid > 0) {
-        line += "process " + std::to_string(holder.pid);
-        if (!holder.host.empty()) line += " on " + holder.host;
-    } else {
-        line += "another process";
-    }
-    return line + "; not opened";
+constexpr unsigned RetryStepMs = 50;
+
+const std::string& Since() {
+    if (since.empty()) since = LocalTimeIso8601();
+    return since;
+}
+
+// "ann on shop1", for messages; what is not known is left out.
+std::string RunName(const LockHolder& run) {
+    std::string name = run.uid >= 0 ? AccountNameOf(static_cast<unsigned long>(run.uid)) : "another User";
+    if (!run.host.empty()) name += " on " + run.host;
+    return name;
+}
+
+std::string ProcessName(const LockHolder& run) {
+    if (run.pid <= 0) return "another process";
+    std::string text = "process " + std::to_string(run.pid);
+    if (!run.host.empty()) text += " on " + run.host;
+    if (run.uid >= 0) text += " (" + AccountNameOf(static_cast<unsigned long>(run.uid)) + ")";
+    return text;
+}
+
+// "brantok: PATH is in use by process 1234 on shop1 (ann), process 99 on shop2 (bob)".
+std::string InUseBy(const std::vector<LockHolder>& runs) {
+    std::string line = "brantok: " + HostRealPathOf(DatabasePath) + " is in use by ";
+    if (runs.empty()) return line + "another process";
+    for (std::size_t i = 0; i < runs.size(); ++i) line += (i > 0 ? ", " : "") + ProcessName(runs[i]);
+    return line;
+}
+
+// The user says there is nobody else: a file system without locks is written unlocked.
+bool WritingAlone() {
+    const char* value = std::getenv("BRANTOK_LOCKS");
+    return value != nullptr && std::string(value) == "none";
+}
+
+void TakeOutcome(JoinOutcome outcome) {
+    if (outcome == JoinOutcome::NotOurs) EnterLookOnly(LookOnlyReason::LockFileNotOurs);
+    if (outcome == JoinOutcome::NoLocks && !WritingAlone()) EnterLookOnly(LookOnlyReason::NoLocks);
 }
 
 }  // namespace
 
-bool LockDatabase(const std::string& argument, std::string& refusal) {
+void LockDatabase(const std::string& argument) {
     SettleDatabasePath(argument);
     const std::string host = HostPath(DatabasePath);
     // A name that cannot be a file is refused by the opening itself, with its box.
-    if (host.empty()) return true;
-    LockHolder holder;
-    if (LockHostFile(host, holder) != LockOutcome::Busy) return true;
-    refusal = Refusal(HostRealPathOf(DatabasePath), holder);
-    return false;
+    if (host.empty()) return;
+    const JoinOutcome outcome = JoinFile(host, Since());
+    if (outcome != JoinOutcome::Replacing) TakeOutcome(outcome);
 }
 
 void HoldDatabase() {
     const std::string host = HostPath(DatabasePath);
     if (host.empty()) return;   // no file can be there: the opening's own box says why
-    LockHolder holder;
-    if (HoldFileLock(host, holder) != LockOutcome::Busy) return;
-    refusalAtEnd = Refusal(HostRealPathOf(DatabasePath), holder);
-    EndProgram(ExitBusy);
+    JoinOutcome outcome = JoinFile(host, Since());
+    if (outcome == JoinOutcome::Replacing) {
+        OpenWindow(20, 10, 60, 16, Blue);
+        DrawFrame(20, 10, 60, 16);
+        ConTextColor(Yellow);
+        WriteAt("Initializing Database ....", 5, 4);
+        const std::uint64_t start = Platform.NowMs();
+        while (outcome == JoinOutcome::Replacing && Platform.NowMs() - start < ReplacementWaitMs) {
+            ConDelay(RetryStepMs);
+            outcome = JoinFile(host, Since());
+        }
+        CloseWindow();
+        if (outcome == JoinOutcome::Replacing) {
+            bool unnamed = false;
+            refusalAtEnd = InUseBy(OtherRuns(host, unnamed)) + "; not opened";
+            EndProgram(ExitBusy);
+        }
+    }
+    TakeOutcome(outcome);
 }
 
 const std::string& RefusalAtEnd() { return refusalAtEnd; }
 
+bool TakePartOntoForm(std::int16_t position, int row) {
+    if (position < 0 || position >= PartCount) return false;
+    const std::uint16_t record = PartIndex[position].RecordNo;
+    LockHolder holder;
+    const std::uint64_t start = Platform.NowMs();
+    // The holder may be saving it and clearing the form: a moment is given.
+    while (!LockRecord(record, holder)) {
+        if (Platform.NowMs() - start >= PartWaitMs) {
+            ShowError("Part Number in USE by " + RunName(holder) + " !!", row);
+            return false;
+        }
+        ConDelay(RetryStepMs);
+    }
+    // The record as the file holds it now, never as a cache of it does.
+    RetryOrEndProgram([] { DosReset(DatabaseFile, PartRecordSize); });
+    RetryOrEndProgram([record] { ReadRecordInto(DatabaseFile, record, CurrentPart); });
+    return true;
+}
+
+void LetPartGo() { UnlockRecord(); }
+
+bool AloneForCleanUp(int row) {
+    if (TakeSoleUse()) return true;
+    bool unnamed = false;
+    const std::size_t others = OtherRuns(HostPath(DatabasePath), unnamed).size();
+    ShowError(others == 0 ? std::string("Database in USE by another User !! NO \"CLEANUP\"")
+                          : "Database in USE by " + std::to_string(others) + " other User(s) !! NO \"CLEANUP\"",
+              row);
+    return false;
+}
+
+void EndAloneUse() { EndSoleUse(); }
+
+bool AloneForImport(std::string& refusal) {
+    // A file this user may only read is refused by the import itself, for that reason.
+    if (FileLockHeld() && !JoinedForWriting()) return true;
+    if (TakeSoleUse()) return true;
+    bool unnamed = false;
+    refusal = InUseBy(OtherRuns(HostPath(DatabasePath), unnamed)) + "; not imported";
+    return false;
+}
+
 void UnlockDatabase() { ReleaseFileLock(); }
 
-void ResetDatabaseLockForTest() { refusalAtEnd.clear(); }
+void ResetDatabaseLockForTest() {
+    refusalAtEnd.clear();
+    since.clear();
+}

@@ -1,29 +1,49 @@
 #pragma once
-// One program at a time changes a database: the lock taken when it is opened.
+// Several runs on one database: joining it at the start, a part held on a form, the
+// database to itself for a replacement, and who else is in.
 //
-// The lock is taken before the terminal is set up, so that a refused start leaves the
-// user's screen alone: a second run on a database that another run holds (reached by any
-// name) gets one line on standard error naming the file and, where it is known, the other
-// process, and ends with ExitBusy. See platform/files/file_lock.h for how it is held.
+// Any number of runs open one database together (reached by any name); see
+// platform/files/file_lock.h for the locks and the companion NAME.LCK that names them.
+// A run joins before any record is read, on every road in. Only a CleanUp or an import
+// that is replacing the file keeps a starting run out: it waits for it up to
+// ReplacementWaitMs with the "Initializing Database" box, and is then refused with one
+// line naming the file and the run, and ExitBusy.
 
+#include <cstdint>
 #include <string>
 
 constexpr int ExitBusy = 1;
+constexpr unsigned ReplacementWaitMs = 10000;
 
-// Settles the database's path from the command-line argument and locks it. False when
-// another process holds it; `refusal` is then the line to show.
-bool LockDatabase(const std::string& argument, std::string& refusal);
+// Settles the database's path from the command-line argument and joins it, before the
+// terminal is set up. A file being replaced is waited for later, by HoldDatabase.
+void LockDatabase(const std::string& argument);
 
 // Every road by which the run comes to hold the database passes here before a record is
-// read: the first opening, an opening or a creation after Retry (the directory may have
-// come only then), a creation. The lock is taken when this run does not hold it yet on
-// what the settled path names now; when another process holds it, the run ends at once
-// with ExitBusy, and RefusalAtEnd() is the line to show once the terminal is the user's
-// again (empty otherwise).
+// read: the first opening, an opening or a creation after Retry, a creation. Joins the
+// file the settled path names now, unless already in it; waits out a replacement (then
+// ends the run with ExitBusy, RefusalAtEnd() the line to show once the terminal is the
+// user's again); a file system without locks, or a lock file not ours, makes the run look
+// only (unless BRANTOK_LOCKS=none says the user is alone: then it writes, unlocked).
 void HoldDatabase();
 const std::string& RefusalAtEnd();
 
-// The lock goes (the program's end).
+// Brings the part at index position `position` onto the form: its lock is taken (retried
+// for up to PartWaitMs while another run holds it), then its record is read from the file
+// into CurrentPart. False when another run keeps it: the error box at `row` names them.
+constexpr unsigned PartWaitMs = 1000;
+bool TakePartOntoForm(std::int16_t position, int row);
+// The part on the form is let go (saved, cleared or left).
+void LetPartGo();
+
+// The database to this run alone, for CleanUp: false when other runs are in, after the box
+// "Database in USE by <n> other User(s) !! NO "CLEANUP"" at `row`. EndAloneUse after.
+bool AloneForCleanUp(int row);
+void EndAloneUse();
+// The same for --import: false when others are in; `refusal` then names them in one line.
+bool AloneForImport(std::string& refusal);
+
+// The lock goes (the program's end); the companion stays.
 void UnlockDatabase();
 
 void ResetDatabaseLockForTest();

@@ -5,6 +5,7 @@
 #include "database/part_columns.h"
 #include "platform/host/account.h"
 #include "platform/files/dos.h"
+#include "platform/files/file_lock.h"
 #include "platform/files/side_files.h"
 #include "platform/host/wall_time.h"
 #include "screen/error_boxes.h"
@@ -82,6 +83,11 @@ void JournalWriter::Line(std::string_view action, std::string_view part, std::st
         // One time and one user for every line of the change.
         time_ = LocalTimeIso8601();
         user_ = RealUserName();
+        // The journal byte of the database's lock area, never a lock on the journal
+        // itself, so that its readers never fail: the lines of two runs never interleave
+        // or tear, and each run finds the end the others left.
+        HoldRange(JournalLock, false);
+        locked_ = true;
         file_.Open(path_, JournalHeader, HostRealPathOf(DatabasePath));
     }
     if (error_ != DosError::None) return;
@@ -91,11 +97,20 @@ void JournalWriter::Line(std::string_view action, std::string_view part, std::st
 }
 
 DosError JournalWriter::End() {
-    if (!opened_ || error_ != DosError::None) return error_;
-    file_.Finish();   // a failure of any block is told here
-    error_ = DosIoResult();
+    if (opened_ && error_ == DosError::None) {
+        file_.Finish();   // a failure of any block is told here
+        error_ = DosIoResult();
+    }
+    Unlock();
     return error_;
 }
+
+void JournalWriter::Unlock() {
+    if (locked_) ReleaseRange(JournalLock);
+    locked_ = false;
+}
+
+JournalWriter::~JournalWriter() { Unlock(); }
 
 DosError WriteJournal(const std::vector<JournalEntry>& entries) {
     JournalWriter journal;

@@ -43,8 +43,13 @@ public:
     void Add(const JournalEntry& entry);
     // None when done (or nothing to write), else the DOS error.
     DosError End();
+    JournalWriter() = default;
+    JournalWriter(const JournalWriter&) = delete;
+    JournalWriter& operator=(const JournalWriter&) = delete;
+    ~JournalWriter();
 
 private:
+    void Unlock();
     void Line(std::string_view action, std::string_view part, std::string_view field, std::string_view oldValue,
               std::string_view newValue);
 
@@ -54,6 +59,7 @@ private:
     std::string user_;
     std::string line_;
     bool opened_ = false;
+    bool locked_ = false;   // the journal byte held, from the opening to End
     DosError error_ = DosError::None;
 };
 

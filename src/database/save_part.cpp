@@ -1,6 +1,9 @@
 #include "database/save_part.h"
 
 #include "database/journal.h"
+#include "platform/files/change_counter.h"
+#include "platform/files/change_watch.h"
+#include "platform/files/file_lock.h"
 #include "database/open_database.h"
 #include "database/part_index.h"
 #include "database/part_record.h"
@@ -37,6 +40,18 @@ void WriteAndCommit(std::uint16_t recordNo, PartRecord* stored) {
     }
 }
 
+// True when a record of the file other than `except` holds the part number: every record
+// of the file is read, those other runs have added since this run read it included.
+bool NumberOnFile(const ShortText<16>& number, std::int64_t except, std::int64_t records) {
+    RecordBytes bytes{};
+    for (std::int64_t r = 0; r < records; ++r) {
+        if (r == except) continue;
+        RetryOrEndProgram([r, &bytes] { ReadRecordBytesFrom(DatabaseFile, r, bytes); });
+        if (PartNumberOf(bytes).Str() == number.Str()) return true;
+    }
+    return false;
+}
+
 void ShowConfirmation(bool deleted) {
     OpenWindow(24, 15, 57, 17, Brown);
     DrawFrame(24, 15, 57, 17);
@@ -65,8 +80,28 @@ std::int16_t SavePart(std::int16_t position) {
         return PartCount;
     }
     const bool existing = position < PartCount;
+    // A new part, or a part given another number, is numbered under the append lock: the
+    // file's real end is found and its number checked against every record of the file,
+    // so that no two runs ever give one number to two records.
+    const bool numbering = !existing || PartIndex[position].PartNumber.Str() != CurrentPart.PartNumber.Str();
+    std::int64_t records = PartCount;
+    if (numbering) {
+        HoldRange(AppendLock, false);
+        RetryOrEndProgram([] { DosReset(DatabaseFile, PartRecordSize); });
+        records = DosFileSize(DatabaseFile);
+        const bool taken = NumberOnFile(CurrentPart.PartNumber, existing ? PartIndex[position].RecordNo : -1, records);
+        const bool full = !taken && !existing && records >= MaxParts;
+        if (taken || full) {
+            ReleaseRange(AppendLock);
+            if (taken)
+                ShowError("Part Number already on File !!", 15);
+            else
+                ShowError("Parts File FULL !!  Part NOT SAVED", 5);
+            return -1;
+        }
+    }
     if (!existing) {
-        PartIndex[position].RecordNo = static_cast<std::uint16_t>(PartCount);
+        PartIndex[position].RecordNo = static_cast<std::uint16_t>(records);
         PartIndex[position].IndexPos = 0;
         ++PartCount;
         if (FreeSpace >= PartRecordSize) FreeSpace -= PartRecordSize;   // never below 0
@@ -74,7 +109,15 @@ std::int16_t SavePart(std::int16_t position) {
     PartIndex[position].PartNumber = CurrentPart.PartNumber;
 
     PartRecord stored;
+    // Every write of record bytes under the write lock; the change counter tells the other
+    // runs once the record is in the file.
+    HoldRange(WriteLock, false);
     WriteAndCommit(PartIndex[position].RecordNo, existing ? &stored : nullptr);
+    std::uint64_t counter = 0;
+    const bool counted = AdvanceChangeCounter(counter);
+    ReleaseRange(WriteLock);
+    NoteOwnChange(counted, counter);
+    if (numbering) ReleaseRange(AppendLock);
     while (!Checked([] { DosReset(DatabaseFile, PartRecordSize); })) {
     }
     // The journal follows the database's commit: it never tells of a change the

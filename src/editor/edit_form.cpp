@@ -1,5 +1,6 @@
 #include "editor/edit_form.h"
 
+#include "database/database_lock.h"
 #include "database/part_index.h"
 #include "database/part_record.h"
 #include "editor/form_layout.h"
@@ -15,7 +16,10 @@ void EditPart(const std::string& partNumber, std::int16_t& highlight) {
     DrawForm();
     if (number.find_first_not_of(' ') == std::string::npos) {
         FormStep = StepNewEntry;
-    } else if (FindPart(number, FormPosition)) {
+    } else if (FindPart(number, FormPosition) && !TakePartOntoForm(FormPosition, 15)) {
+        FormNoPrompt = true;   // another run has it on its form
+        FormStep = StepReturn;
+    } else if (FormPosition < PartCount) {
         ShowFormValues();
         FormSnapshot = CurrentPart;
         FormStep = StepQty;

@@ -1,5 +1,6 @@
 #include "editor/form_steps.h"
 
+#include "database/database_lock.h"
 #include "database/look_only.h"
 #include "database/open_database.h"
 #include "database/part_index.h"
@@ -164,7 +165,12 @@ bool SaveWithMark(const char* mark) {
         return false;
     }
     CurrentPart.LastModified.Assign(mark);
-    FormHighlight = SavePart(FormPosition);
+    const std::int16_t saved = SavePart(FormPosition);
+    if (saved < 0) {
+        FormStep = StepPartNumber;
+        return false;
+    }
+    FormHighlight = saved;
     return true;
 }
 
@@ -181,6 +187,7 @@ void DoStepSave() {
 void DoStepNewEntry() {
     HideSaveEntry();
     if (!KeepEntry) {
+        LetPartGo();
         ClearForm();
         FormSnapshot = CurrentPart;
         BlankValueArea();
@@ -206,7 +213,12 @@ void DoStepNewEntry() {
         case KeyPgDn:
             if (PartNumberBlank()) break;
             ShowSaveEntry();
-            if (FindPart(text, FormPosition)) {
+            if (FindPart(text, FormPosition) && !TakePartOntoForm(FormPosition, 15)) {
+                // Another run has it on its form: the number goes, the form stays blank.
+                FormPosition = PartCount;
+                break;
+            }
+            if (FormPosition < PartCount) {
                 FormSnapshot = CurrentPart;
                 ShowFormValues();
                 FormStep = StepQty;
@@ -282,6 +294,7 @@ bool DoStepReturn() {
     }
     SetCursorShape(CursorHidden);
     CloseWindow();
+    LetPartGo();
     return true;
 }
 

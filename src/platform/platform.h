@@ -22,6 +22,7 @@ enum class FileOp : std::uint8_t {
     Erase,
     Rename,
     Commit,   // committing a file to disk (fsync) before it takes another's place
+    Lock,     // taking the lock that says a run is in a database (a fault: no locks there)
 };
 
 struct PlatformProcs {

@@ -6,6 +6,7 @@
 #include "database/export_parts.h"
 #include "database/import_parts.h"
 #include "database/journal.h"
+#include "database/look_only.h"
 #include "database/open_database.h"
 #include "platform/console/cp437.h"
 #include "platform/files/dos.h"
@@ -54,14 +55,19 @@ int Import(const std::string& csvFile, const std::string& argument) {
         TellError(csvFile + ": " + std::strerror(error));
         return 1;
     }
-    // The database's lock, as the program takes it: a database open in the program (or
-    // in another import) is not touched.
+    // The file is replaced: the import needs it to itself, and a database open in the
+    // program (or in another import) is not touched.
+    LockDatabase(argument);
     std::string refusal;
-    if (!LockDatabase(argument, refusal)) {
+    if (!AloneForImport(refusal)) {
         std::fprintf(stderr, "%s\n", PrintableText(refusal).c_str());
         return ExitBusy;
     }
     const std::string file = HostRealPathOf(DatabasePath);
+    if (LookOnly() && LookOnlyWhy() != LookOnlyReason::MayNotWrite && LookOnlyWhy() != LookOnlyReason::ReadOnlyDisk) {
+        TellError(file + ": " + LookOnlyText(LookOnlyWhy()) + "; not imported");
+        return 1;
+    }
     if (HostPath(DatabasePath).empty()) {
         TellError(DatabasePath + ": " + IoErrorText(DosError::InvalidDrive));
         return 1;

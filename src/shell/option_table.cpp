@@ -48,8 +48,9 @@ constexpr OptionRow Table[] = {
      "Set BRANTOK_PRINTER to a file, a device or |command to print; a name\n"
      "ending in .pdf gets each report as PDF; unset, reports go to the print\n"
      "spooler's default destination as PDF.\n"
-     "The database is locked while it is open (NAME.LCK beside it): a second\n"
-     "run on it is refused with a line on standard error and exit status 1.",
+     "Any number of runs may have one database open; NAME.LCK beside it\n"
+     "names them (--who lists them). A database that may not be written is\n"
+     "opened to look only.",
      nullptr},
     {K::Text, "", nullptr, nullptr, "", "", nullptr},
     {K::Command, "--history", nullptr, nullptr, "[DATABASE [PART ...]]", "the movement journal (DATABASE.JNL)",
@@ -57,6 +58,7 @@ constexpr OptionRow Table[] = {
     {K::Command, "--export", nullptr, nullptr, "[DATABASE]", "the stock list as CSV on standard output", RunExport},
     {K::Command, "--import", nullptr, nullptr, "FILE.csv [DATABASE]", "parts added and changed from a CSV file",
      RunImport},
+    {K::Command, "--who", nullptr, nullptr, "[DATABASE]", "the runs that have the database open", RunWho},
     {K::Command, "--pdf", nullptr, nullptr, "PRINTFILE [OUT.pdf]",
      "a print file (MASTER.LST, ...) as PDF\n(MASTER.pdf beside it)", RunPdf},
     {K::Command, "--text", nullptr, nullptr, "PRINTFILE", "a print file as UTF-8 text on standard output", RunText},
@@ -79,6 +81,8 @@ constexpr OptionRow Table[] = {
     {K::Environment, "BRANTOK_PLACE", nullptr, nullptr, "",
      "top-left: a larger window shows the screen at its top\nleft (default: in the middle)", nullptr},
     {K::Environment, "ESCDELAY", nullptr, nullptr, "", "milliseconds to wait after Esc (default 30)", nullptr},
+    {K::Environment, "BRANTOK_LOCKS", nullptr, nullptr, "",
+     "none: on a file system that takes no locks, open the\ndatabase for writing all the same (only when alone)", nullptr},
 };
 
 // The columns where the usage's descriptions start: of the commands and their options,

@@ -51,19 +51,19 @@ ProgramResult RunProgram(const std::string& argument) {
 int RunOnDatabase(const std::vector<std::string>& args) {
     const std::string argument = args.empty() ? "" : args[0];
     std::string error;
+    // The database is joined by the opening, once the terminal is set up (a start refused
+    // for its terminal leaves nothing beside the database). A signal that ends the run
+    // clears its slot in NAME.LCK too.
+    SetSignalEndHook(ReleaseFileLockFromSignal);
     // The messages name the database's path or the terminal's type: shown, never obeyed.
-    if (!LockDatabase(argument, error)) {
-        std::fprintf(stderr, "%s\n", PrintableText(error).c_str());
-        return ExitBusy;
-    }
     if (!StartTerminal(error)) {
-        UnlockDatabase();   // NAME.LCK goes with the refusal: nothing is left behind
+        UnlockDatabase();   // this run's slot goes with the refusal
         std::fprintf(stderr, "%s\n", PrintableText(error).c_str());
         return 1;
     }
     const ProgramResult result = RunProgram(argument);
     StopTerminal();
-    // A database that another run came to hold while this one waited in its opening box.
+    // A replacement of the database (another run's CleanUp or import) that did not end.
     if (!RefusalAtEnd().empty()) std::fprintf(stderr, "%s\n", PrintableText(RefusalAtEnd()).c_str());
     if (result.runtimeError) std::fprintf(stderr, "Runtime error %d\n", result.code);
     return result.code;

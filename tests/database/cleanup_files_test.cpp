@@ -101,8 +101,7 @@ TEST(CleanUpFiles, ARealFileNamedLikeOneOfItsOwnFiles) {
         const std::vector<PartRecord> parts = SomeParts("N");
         WriteDatabase(dir.File(real), parts);
         fs::create_symlink(real, dir.File("PARTFILE.DB"));
-        std::string refusal;
-        ASSERT_TRUE(LockDatabase("", refusal)) << refusal;
+        LockDatabase("");
         OpenAndLoad(console);
         EXPECT_EQ(CleanUp(console).code, -1);
         UnlockDatabase();

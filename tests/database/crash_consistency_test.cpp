@@ -50,6 +50,7 @@ const char* OpName(FileOp op) {
         case FileOp::Erase: return "Erase";
         case FileOp::Rename: return "Rename";
         case FileOp::Commit: return "Commit";
+        case FileOp::Lock: return "Lock";
     }
     return "?";
 }

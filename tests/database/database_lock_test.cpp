@@ -1,15 +1,21 @@
-// One writer per database: a second process on the same file, reached by any name, is
-// refused with a line that names the file and, where it can be known, the holder; the
-// lock survives the holder's CleanUp, and a killed holder leaves nothing that refuses.
+// Several runs on one database: they open it together by every name, each named in the
+// companion's slot table, on every road in before a record is read; a replacement that
+// does not end refuses a start; a part on one run's form is refused to another with the
+// holder named; CleanUp waits until the run is alone; a companion not ours, and a file
+// system without locks, make the run look only.
 
 #include "database/cleanup.h"
 #include "database/database_lock.h"
+#include "database/look_only.h"
 #include "database/open_database.h"
 #include "database/part_index.h"
+#include "database/part_record.h"
 #include "platform/console/console.h"
-#include "screen/windows.h"
+#include "platform/files/change_counter.h"
 #include "platform/files/file_lock.h"
 #include "platform/host/program_end.h"
+#include "platform/host/account.h"
+#include "screen/windows.h"
 #include "support/database_fixture.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
@@ -17,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -48,15 +55,12 @@ struct Holder {
         if (read(ready[0], &c, 1) != 1) ADD_FAILURE() << "the holder did not get there";
         close(ready[0]);
     }
-    // The database opened as the program opens it (cleaned up first when `cleanUp`).
-    Holder(const std::string& argument, bool cleanUp)
-        : Holder([argument, cleanUp](HeadlessConsole& console) {
-              std::string refusal;
-              if (!LockDatabase(argument, refusal)) return false;
+    // The database opened as the program opens it, then `then` (true to go on).
+    explicit Holder(const std::string& argument, const std::function<bool()>& then = [] { return true; })
+        : Holder([argument, then](HeadlessConsole& console) {
+              LockDatabase(argument);
               OpenAndLoad(console, argument);
-              if (!cleanUp) return true;
-              console.Type({Enter});
-              return RunUntilEnd([] { CleanUpDatabase(); }).code == -1;
+              return then();
           }) {}
     void Kill() {
         if (pid <= 0) return;
@@ -67,11 +71,9 @@ struct Holder {
     ~Holder() { Kill(); }
 };
 
-// The program's start as main runs it, up to the database opened and not one record read:
-// the lock taken before the terminal, then the opening (with its boxes and their Retry).
+// The program's start as main runs it, up to the database opened and not one record read.
 bool StartUntilOpened(const std::string& argument) {
-    std::string refusal;
-    if (!LockDatabase(argument, refusal)) return false;
+    LockDatabase(argument);
     return RunUntilEnd([&] {
                InitScreen();
                ReservePartIndex();
@@ -80,104 +82,89 @@ bool StartUntilOpened(const std::string& argument) {
            }).code == -1;
 }
 
-// A second program starting on the database is refused, naming the holder.
-void ExpectRefused(const std::string& argument, pid_t holder) {
-    std::string refusal;
-    EXPECT_FALSE(LockDatabase(argument, refusal)) << argument;
-    EXPECT_NE(refusal.find("is in use by process " + std::to_string(holder)), std::string::npos) << refusal;
-    UnlockDatabase();
+std::vector<long> OtherPids(const std::string& hostPath) {
+    bool unnamed = false;
+    std::vector<long> pids;
+    for (const LockHolder& run : OtherRuns(hostPath, unnamed)) pids.push_back(run.pid);
+    return pids;
 }
 
 }  // namespace
 
-TEST(DatabaseLock, ASecondProcessIsRefusedByEveryName) {
-    for (const bool holderCleanedUp : {false, true}) {
-        SCOPED_TRACE(holderCleanedUp ? "after the holder's CleanUp" : "as opened");
-        HeadlessConsole console;
-        TempDir dir;
-        fs::create_directory(dir.File("data"));
-        WriteDatabase(dir.File("data/stock.db"), {MakePart("A"), MakePart(PartValues{.number = "B", .lastModified = "<D>"})});
-        fs::create_symlink("data/stock.db", dir.File("LINK.DB"));
-        fs::create_symlink("data", dir.File("folder"));
-        fs::create_hard_link(dir.File("data/stock.db"), dir.File("HARD.DB"));
-        Holder holder("data/stock", holderCleanedUp);
-        if (holderCleanedUp) {
-            ASSERT_EQ(ReadDatabase(dir.File("data/stock.db")).size(), 1u);
-            ASSERT_TRUE(fs::is_symlink(dir.File("LINK.DB")));
-        }
-        // A name made now reaches the file the holder has (after a CleanUp, the new one).
-        fs::create_hard_link(dir.File("data/stock.db"), dir.File("NEWHARD.DB"));
-        const std::string byPid = "is in use by process " + std::to_string(holder.pid);
-        struct Case {
-            const char* argument;
-            std::string refusal;
-        } cases[] = {
-            {"data/stock", byPid},
-            {"DATA\\STOCK.DB", byPid},             // another case of the name
-            {"folder/../data/stock", byPid},       // another path
-            {"link", byPid},                       // a symbolic link
-            {"folder/stock", byPid},               // through a linked directory
-            // A hard link after a CleanUp is a file of its own (the old database).
-            {"hard", holderCleanedUp ? "" : "is in use by another process"},
-            {"newhard", "is in use by another process"},
-        };
-        for (const Case& c : cases) {
-            std::string refusal;
-            const bool opened = LockDatabase(c.argument, refusal);
-            if (c.refusal.empty()) {
-                EXPECT_TRUE(opened) << c.argument;
-                UnlockDatabase();
-                continue;
-            }
-            EXPECT_FALSE(opened) << c.argument;
-            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << c.argument << ": " << refusal;
-            EXPECT_EQ(refusal.find('\n'), std::string::npos) << "one line";
-            EXPECT_EQ(refusal.rfind("brantok: /", 0), 0u) << refusal;
-            EXPECT_FALSE(FileLockHeld());
-        }
-        holder.Kill();
-        // The killed holder's companion is left behind; it refuses nobody.
-        EXPECT_TRUE(fs::exists(dir.File("data/stock.LCK")));
-        std::string refusal;
-        EXPECT_TRUE(LockDatabase("link", refusal)) << refusal;
-        EXPECT_TRUE(FileLockHeld());
-        UnlockDatabase();
-        EXPECT_FALSE(fs::exists(dir.File("data/stock.LCK"))) << "the companion goes with the lock";
-    }
-}
-
-// A database that does not exist yet is locked as soon as the opening has made it.
-TEST(DatabaseLock, ACreatedDatabaseIsLockedToo) {
+TEST(DatabaseLock, RunsOpenOneDatabaseTogetherByEveryName) {
     HeadlessConsole console;
     TempDir dir;
-    std::string refusal;
-    ASSERT_TRUE(LockDatabase("", refusal));
-    EXPECT_FALSE(FileLockHeld());
-    OpenAndLoad(console);
-    EXPECT_TRUE(FileLockHeld());
-    ASSERT_TRUE(fs::exists(dir.File("PARTFILE.LCK")));
-    EXPECT_NE(FileBytes(dir.File("PARTFILE.LCK")).find(std::to_string(getpid()) + " "), std::string::npos);
-    // The exit lets it go.
-    CloseDatabaseFile();
-    EXPECT_FALSE(FileLockHeld());
-    EXPECT_FALSE(fs::exists(dir.File("PARTFILE.LCK")));
+    fs::create_directory(dir.File("data"));
+    WriteDatabase(dir.File("data/stock.db"), {MakePart("A"), MakePart("B")});
+    fs::create_symlink("data/stock.db", dir.File("LINK.DB"));
+    fs::create_symlink("data", dir.File("folder"));
+    fs::create_hard_link(dir.File("data/stock.db"), dir.File("data/HARD.DB"));
+    Holder holder("data/stock");
+    for (const char* name : {"data/stock", "DATA\\STOCK.DB", "folder/../data/stock", "link", "folder/stock"}) {
+        SCOPED_TRACE(name);
+        LockDatabase(name);
+        EXPECT_TRUE(FileLockHeld());
+        EXPECT_TRUE(JoinedForWriting());
+        EXPECT_EQ(OtherPids(HostPath(DatabasePath)), std::vector<long>{holder.pid});
+        UnlockDatabase();
+    }
+    // A hard link in another name has a companion of its own: the holder is in the file,
+    // not named there.
+    bool unnamed = false;
+    EXPECT_TRUE(OtherRuns(dir.File("data/HARD.DB"), unnamed).empty());
+    EXPECT_TRUE(unnamed);
+    holder.Kill();
+    // The killed holder's slot is stale; the companion stays, naming nobody.
+    EXPECT_TRUE(fs::exists(dir.File("data/stock.LCK")));
+    EXPECT_TRUE(OtherRuns(dir.File("data/stock.db"), unnamed).empty());
+    EXPECT_FALSE(unnamed);
 }
 
-// Every road by which a run comes to hold the database holds the lock before the first
-// record is read: the first opening, the opening after Retry in the "Path NOT Found" box
-// (the directory with its database made meanwhile), a creation, and a creation after
-// Retry. Each holder stops right after the opening.
-TEST(DatabaseLock, EveryRoadInHoldsTheLockBeforeARecordIsRead) {
+// The companion: a slot per run with its pid, host, user id and start, cleared at the end;
+// a stale slot is taken again; the file stays, with no locked slot.
+TEST(DatabaseLock, TheCompanionIsASlotTableThatStays) {
+    HeadlessConsole console;
+    TempDir dir;
+    WriteDatabase(dir.File("PARTFILE.DB"), {MakePart("A")});
+    // A slot left by a killed run: bytes in place, nobody holding them.
+    std::string stale = "BRANTOK LOCKS 1\n" + std::string("\x07\0\0\0\0\0\0\0", 8);
+    stale.resize(CompanionHeaderBytes - 1, ' ');
+    stale += '\n';
+    std::string slot = "99999      deadhost";
+    slot.resize(SlotBytes - 1, ' ');
+    WriteFileBytes(dir.File("PARTFILE.LCK"), stale + slot + "\n");
+    LockDatabase("");
+    OpenAndLoad(console);
+    const std::string bytes = FileBytes(dir.File("PARTFILE.LCK"));
+    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(CompanionHeaderBytes + SlotBytes));
+    std::uint64_t counter = 0;
+    const std::string own = bytes.substr(CompanionHeaderBytes);
+    EXPECT_EQ(own.rfind(std::to_string(getpid()) + " ", 0), 0u) << own;
+    EXPECT_NE(own.find(" " + std::to_string(getuid()) + " "), std::string::npos) << own;
+    EXPECT_EQ(own.find("deadhost"), std::string::npos);
+    ASSERT_TRUE(ReadChangeCounter(counter, true));
+    EXPECT_EQ(counter, 7u) << "the counter kept";
+    ASSERT_TRUE(AdvanceChangeCounter(counter));
+    EXPECT_EQ(counter, 8u);
+    CloseDatabaseFile();
+    EXPECT_FALSE(FileLockHeld());
+    const std::string after = FileBytes(dir.File("PARTFILE.LCK"));
+    ASSERT_EQ(after.size(), bytes.size()) << "the companion stays";
+    EXPECT_EQ(after.substr(CompanionHeaderBytes), std::string(SlotBytes - 1, ' ') + "\n");
+}
+
+// Every road by which a run comes to hold the database has it in the file, named in its
+// slot, before the first record is read. Each holder stops right after the opening.
+TEST(DatabaseLock, EveryRoadInJoinsBeforeARecordIsRead) {
     struct Road {
         const char* what;
-        const char* argument;
         bool existing;          // a database is there (else it is created)
         bool directoryLater;    // its directory comes only while the box waits
     } roads[] = {
-        {"first opening", "sub/x", true, false},
-        {"opening after Retry", "sub/x", true, true},
-        {"creation", "sub/x", false, false},
-        {"creation after Retry", "sub/x", false, true},
+        {"first opening", true, false},
+        {"opening after Retry", true, true},
+        {"creation", false, false},
+        {"creation after Retry", false, true},
     };
     for (const Road& r : roads) {
         SCOPED_TRACE(r.what);
@@ -190,39 +177,122 @@ TEST(DatabaseLock, EveryRoadInHoldsTheLockBeforeARecordIsRead) {
         if (!r.directoryLater) makeDirectory();
         Holder holder([&](HeadlessConsole& own) {
             if (r.directoryLater) own.Type({Key::Action(makeDirectory), "r"});
-            return StartUntilOpened(r.argument) && own.ScriptDone();
+            return StartUntilOpened("sub/x") && own.ScriptDone();
         });
         ASSERT_GT(holder.pid, 0);
-        ExpectRefused(r.argument, holder.pid);
-        ExpectRefused("SUB/X.DB", holder.pid);
+        EXPECT_EQ(OtherPids(dir.File("sub/X.DB")), std::vector<long>{holder.pid});
         EXPECT_EQ(ReadDatabase(dir.File("sub/X.DB")).size(), r.existing ? 1u : 0u);
     }
 }
 
-// Another run that comes to hold the database while this one waits in its "Path NOT
-// Found" box: Retry ends this run with ExitBusy and the refusal line, before any record
-// is read, and the other run's database is left as it is.
-TEST(DatabaseLock, RetryOnADatabaseAnotherRunTookMeanwhileEndsTheRun) {
+// A CleanUp or import that has the file to itself for longer than a start waits: the start
+// is refused with the line naming it, before any record is read.
+TEST(DatabaseLock, AReplacementThatDoesNotEndRefusesAStart) {
     HeadlessConsole console;
     TempDir dir;
-    std::unique_ptr<Holder> other;
-    console.Type({Key::Action([&] {
-                      fs::create_directory(dir.File("sub"));
-                      WriteDatabase(dir.File("sub/X.DB"), {MakePart("P003")});
-                      other = std::make_unique<Holder>(
-                          [](HeadlessConsole&) { return StartUntilOpened("sub/x"); });
-                  }),
-                  "r"});
-    std::string refusal;
-    ASSERT_TRUE(LockDatabase("sub/x", refusal));
-    const ProgramResult end = RunProgram("sub/x");
-    ASSERT_TRUE(other);
+    WriteDatabase(dir.File("PARTFILE.DB"), {MakePart("A")});
+    Holder replacing("", [] { return TakeSoleUse(); });
+    LockDatabase("");
+    EXPECT_FALSE(FileLockHeld());
+    RecordScreensAtKeyReads(console);
+    const ProgramResult end = RunProgram("");
     EXPECT_EQ(end.code, ExitBusy);
-    EXPECT_FALSE(end.runtimeError);
-    EXPECT_TRUE(console.ScriptDone());
-    EXPECT_NE(RefusalAtEnd().find("is in use by process " + std::to_string(other->pid)), std::string::npos)
+    EXPECT_NE(RefusalAtEnd().find("is in use by process " + std::to_string(replacing.pid)), std::string::npos)
         << RefusalAtEnd();
+    EXPECT_NE(RefusalAtEnd().find("; not opened"), std::string::npos);
+    EXPECT_TRUE(AnyScreenShowed("Initializing Database"));
     EXPECT_EQ(PartCount, 0) << "no record read";
     EXPECT_FALSE(FileLockHeld());
-    EXPECT_TRUE(fs::exists(dir.File("sub/X.LCK"))) << "the other run's companion stays";
+}
+
+// A part on one run's form: another run's form does not take it, and names the holder;
+// other parts go on; the holder's end frees it at once.
+TEST(DatabaseLock, APartOnOneFormIsRefusedToAnother) {
+    HeadlessConsole console;
+    TempDir dir;
+    WriteDatabase(dir.File("PARTFILE.DB"), {MakePart("A"), MakePart(PartValues{.number = "B", .qty = 4})});
+    Holder holder("", [] { return TakePartOntoForm(0, 15); });
+    LockDatabase("");
+    OpenAndLoad(console);
+    RecordScreensAtKeyReads(console);
+    console.Type({Enter});
+    EXPECT_FALSE(TakePartOntoForm(0, 15));
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    const ScreenShot box = ScreenShowing("Part Number in USE by ");
+    EXPECT_TRUE(box.Shows("Part Number in USE by " + RealUserName() + " on " + host + " !!"));
+    // B is free; its record is read from the file, as the file holds it now.
+    WriteDatabase(dir.File("PARTFILE.DB"), {MakePart("A"), MakePart(PartValues{.number = "B", .qty = 9})});
+    ASSERT_TRUE(TakePartOntoForm(1, 15));
+    EXPECT_EQ(CurrentPart.Qty, 9);
+    holder.Kill();
+    EXPECT_TRUE(TakePartOntoForm(0, 15));
+    LetPartGo();
+}
+
+TEST(DatabaseLock, CleanUpWaitsUntilTheRunIsAlone) {
+    HeadlessConsole console;
+    TempDir dir;
+    WriteDatabase(dir.File("PARTFILE.DB"), {MakePart("A"), MakePart(PartValues{.number = "B", .lastModified = "<D>"})});
+    const std::string bytes = FileBytes(dir.File("PARTFILE.DB"));
+    auto other = std::make_unique<Holder>("");
+    LockDatabase("");
+    OpenAndLoad(console);
+    RecordScreensAtKeyReads(console);
+    console.Type({Enter});
+    EXPECT_EQ(RunUntilEnd([] { CleanUpDatabase(); }).code, -1);
+    EXPECT_TRUE(AnyScreenShowed("Database in USE by 1 other User(s) !! NO \"CLEANUP\""));
+    EXPECT_FALSE(AnyScreenShowed("Cleaning Up Database"));
+    EXPECT_EQ(FileBytes(dir.File("PARTFILE.DB")), bytes);
+    other.reset();
+    console.Type({Enter});
+    EXPECT_EQ(RunUntilEnd([] { CleanUpDatabase(); }).code, -1);
+    EXPECT_EQ(ReadDatabase(dir.File("PARTFILE.DB")).size(), 1u);
+    // Still in, on the new file, shared again.
+    EXPECT_TRUE(FileLockHeld());
+    Holder after("");
+    EXPECT_EQ(OtherPids(dir.File("PARTFILE.DB")), std::vector<long>{after.pid});
+}
+
+// A companion this program would not have made, and a file system that takes no locks:
+// the run looks only (or, with BRANTOK_LOCKS=none, writes all the same).
+TEST(DatabaseLock, ACompanionNotOursOrNoLocksMakesTheRunLookOnly) {
+    struct Case {
+        const char* what;
+        std::function<void(const TempDir&)> plant;
+        bool noLocks;
+        const char* setting;
+        LookOnlyReason reason;
+    } cases[] = {
+        {"a symbolic link", [](const TempDir& d) { fs::create_symlink("elsewhere", d.File("PARTFILE.LCK")); }, false,
+         nullptr, LookOnlyReason::LockFileNotOurs},
+        {"a hard link", [](const TempDir& d) {
+             WriteFileBytes(d.File("other"), "");
+             fs::create_hard_link(d.File("other"), d.File("PARTFILE.LCK"));
+         }, false, nullptr, LookOnlyReason::LockFileNotOurs},
+        {"foreign bytes", [](const TempDir& d) { WriteFileBytes(d.File("PARTFILE.LCK"), "#!/bin/sh\nrm -rf /\n"); },
+         false, nullptr, LookOnlyReason::LockFileNotOurs},
+        {"an earlier version's", [](const TempDir& d) { WriteFileBytes(d.File("PARTFILE.LCK"), "1234 shop1\n"); },
+         false, nullptr, LookOnlyReason::None},
+        {"no locks", [](const TempDir&) {}, true, nullptr, LookOnlyReason::NoLocks},
+        {"no locks, alone", [](const TempDir&) {}, true, "none", LookOnlyReason::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessConsole console;
+        TempDir dir;
+        WriteDatabase(dir.File("PARTFILE.DB"), {MakePart("A")});
+        c.plant(dir);
+        if (c.setting) setenv("BRANTOK_LOCKS", c.setting, 1);
+        if (c.noLocks) FailOnce(console, FileOp::Lock, 1, DosError::GeneralFailure);
+        LockDatabase("");
+        unsetenv("BRANTOK_LOCKS");
+        console.Type({Enter});
+        OpenAndLoad(console);
+        EXPECT_EQ(LookOnlyWhy(), c.reason);
+        EXPECT_EQ(PartCount, 1);
+        if (c.reason == LookOnlyReason::None && !c.noLocks) {
+            EXPECT_EQ(FileBytes(dir.File("PARTFILE.LCK")).rfind("BRANTOK LOCKS 1\n", 0), 0u) << "made ours";
+        }
+    }
 }

@@ -199,11 +199,13 @@ TEST(SavePart, EachOperationFailingOnceRetryAndAbort) {
         const char* message;
         bool written;   // the failing operation comes after the record was written
     } faults[] = {
-        {FileOp::Open, 1, DosError::WriteProtected, "Disk is Write Protected", false},
+        {FileOp::Open, 1, DosError::WriteProtected, "Disk is Write Protected", false},   // the file's end found
+        {FileOp::Read, 2, DosError::ReadFault, "Device Read Fault", false},              // its numbers read
+        {FileOp::Open, 2, DosError::NotReady, "Drive or Printer NOT Ready", false},
         {FileOp::Seek, 1, DosError::SeekError, "Disk Seek Error", false},
         {FileOp::Write, 1, DosError::DiskWrite, "Disk Write Error", false},
         {FileOp::Close, 1, DosError::WriteFault, "Drive or Printer Write Fault", true},
-        {FileOp::Open, 2, DosError::NotReady, "Drive or Printer NOT Ready", true},
+        {FileOp::Open, 3, DosError::NotReady, "Drive or Printer NOT Ready", true},
     };
     for (const Fault& f : faults) {
         for (const char* answer : {"r", "a"}) {
@@ -267,7 +269,8 @@ TEST(SavePart, AFailedReadWhenFindingThePartAgainIsFatalButTheSaveStands) {
     TempDir dir;
     WriteDatabase(dir.File("PARTFILE.DB"), ThreeParts());
     OpenAndLoad(console);
-    FailOnce(console, FileOp::Read, 1, DosError::ReadFault);
+    // The first three reads are the part numbers of the file, checked before the write.
+    FailOnce(console, FileOp::Read, 4, DosError::ReadFault);
     CurrentPart = MakePart("NEW");
     const SaveOutcome o = Save(PartCount);
     EXPECT_TRUE(o.end.runtimeError);

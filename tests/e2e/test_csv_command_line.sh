@@ -60,8 +60,8 @@ inode="$(stat -c %i COPY.DB)"
 expect_eq "$(cat out.txt)" "added 0, changed 0" "the second import's report"
 expect_eq "$(stat -c %i COPY.DB)" "$inode" "the database after an import that changes nothing"
 
-# Nothing left beside the databases: no copy, no lock.
-ls | grep -i '\.\(tmp\|lck\)$' && fail "left beside the database: $(ls)"
+# No copy left beside the databases (the lock companion of an imported one stays).
+ls | grep -i '\.tmp$' && fail "left beside the database: $(ls)"
 
 # ---- A semicolon file with a byte-order mark and decimal commas -------------------------
 printf '\xef\xbb\xbfPart Number;Qty;Price;Description\r\nnew-1;5;"12,75";"semi; colon"\r\nP0001-X;1;0,5;\r\n' >semi.csv

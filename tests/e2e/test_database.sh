@@ -28,17 +28,15 @@ expect_eq "$(e2e_exit_code)" 0 "exit code after Abort"
 e2e_wait_gone "Path NOT Found"
 
 # 2b. Retry after the directory has come with its database: the database is opened and
-# locked, so a second program on it is refused (it would otherwise run beside the first
-# and the two would overwrite each other's changes).
+# the run is in it (--who names it) before a record is read.
 e2e_run "sub/x"
 e2e_wait "Path NOT Found"
 mkdir "$WORK/sub"
 e2e_record P003 "RETRIED" "" "" "" "$E2E_MONEY_0" "$E2E_MONEY_0" 3 0 " 1-Mar-2026" "" > "$WORK/sub/X.DB"
 e2e_keys r
 e2e_wait "RETRIED"
-(cd "$WORK" && "$BRANTOK" sub/x </dev/null >/dev/null 2>"$WORK/second.err"; echo $? > "$WORK/second.rc")
-expect_eq "$(cat "$WORK/second.rc")" 1 "exit status of a second program after Retry"
-grep -qF "is in use by process $(e2e_pid)" "$WORK/second.err" || fail "second program not refused: $(cat "$WORK/second.err")"
+who="$(cd "$WORK" && "$BRANTOK" --who sub/x)"
+grep -q "^$(e2e_pid) " <<<"$who" || fail "the run is not in the database after Retry: $who"
 e2e_keys F10
 expect_eq "$(e2e_exit_code)" 0 "exit code after the Retry"
 

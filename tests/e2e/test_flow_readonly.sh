@@ -91,7 +91,7 @@ e2e_keys a
 expect_eq "$(e2e_exit_code)" 0 "exit code after Abort in CleanUp"
 expect_terminal_restored
 cmp -s "$DB" "$WORK/saved.db" || fail "the database after Abort in CleanUp"
-ls "$RO" | grep -qiv '^PARTFILE\.DB$' && fail "files left in the read-only directory: $(ls "$RO")"
+ls "$RO" | grep -qiv '^PARTFILE\.\(DB\|LCK\)$' && fail "files left in the read-only directory: $(ls "$RO")"
 
 # ---- 3. CleanUp again: Retry once the directory may be written finishes it ------------------
 t send-keys -t e2e "clear" Enter
@@ -116,10 +116,32 @@ cmp -s "$DB" <(dd if="$WORK/saved.db" bs=115 count=1 2>/dev/null; dd if="$WORK/s
 expect_eq "$(stat -c %a "$DB")" 666 "permission bits of the database after CleanUp"
 expect_eq "$(stat -c %a "$RO/PARTFILE.BAK")" 666 "permission bits of the backup"
 expect_eq "$(stat -c %a "$RO/PARTFILE.JNL")" 666 "permission bits of the journal"
-ls "$RO" | grep -qiv '^PARTFILE\.\(DB\|BAK\|JNL\)$' && fail "files left beside the database: $(ls "$RO")"
+ls "$RO" | grep -qiv '^PARTFILE\.\(DB\|BAK\|JNL\|LCK\)$' && fail "files left beside the database: $(ls "$RO")"
 e2e_keys F10
 expect_eq "$(e2e_exit_code)" 0 "exit code"
 expect_terminal_restored
+
+# ---- 4. A sticky directory: a clerk who does not own the database cannot clean it up ---------
+if [ -n "$E2E_AS" ]; then
+    rm -f "$RO"/PARTFILE.*
+    cp "$WORK/saved.db" "$DB"
+    chown root "$DB"
+    chmod 666 "$DB"
+    chmod 1777 "$RO"
+    t send-keys -t e2e "clear" Enter
+    e2e_run_checked
+    e2e_wait_running
+    e2e_wait "0003:0002"
+    e2e_keys F3
+    e2e_wait 'NOT the Database'"'"'s Owner !! NO "CLEANUP"'
+    expect_no_screen "Cleaning Up Database"
+    e2e_keys Enter
+    e2e_wait_gone "NOT the Database"
+    e2e_keys F10
+    expect_eq "$(e2e_exit_code)" 0 "exit code"
+    cmp -s "$DB" "$WORK/saved.db" || fail "the database after a refused CleanUp"
+    ls "$RO" | grep -qiv '^PARTFILE\.\(DB\|LCK\)$' && fail "files left beside the database: $(ls "$RO")"
+fi
 expect_eq "$(e2e_size "$E2E_STDERR")" 0 "bytes on standard error"
 
 e2e_pass

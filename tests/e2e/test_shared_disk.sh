@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # The database on a shared disk: a second program on the same database, reached by
-# another name, is refused on standard error without touching its terminal, and nothing
-# the first one saves is lost; a commit of the cleanup's copy that fails (EIO injected
+# another name, opens it beside the first, and nothing either saves is lost; a commit of the cleanup's copy that fails (EIO injected
 # into fsync) is never renamed over the database: Retry makes the copy again.
 source "$(dirname "$0")/lib.sh" "$1"
 
@@ -25,45 +24,42 @@ e2e_keys "first-1" Enter F3
 e2e_wait_for "records after the first save" 1 records
 ln data/stock.db HARD.DB
 
-# The second one runs in a window of its own whose every output byte is logged.
+# The second one runs in a window of its own, by each other name in turn: it opens the
+# database beside the first, and its part is saved beside the first one's.
 t new-window -d -t e2e -n second "env -i PATH=\"$PATH\" TERM=xterm-256color bash --norc --noprofile"
-t pipe-pane -t e2e:second -o "cat >>\"$WORK/second.out\""
-sleep 0.2
+second_wait() {
+    for ((i = 0; i < 200; i++)); do t capture-pane -p -t e2e:second | grep -qF -- "$1" && return 0; sleep 0.05; done
+    fail "the second program does not show: $1"
+}
+second_keys() { for k in "$@"; do t send-keys -t e2e:second "$k"; sleep 0.05; done; }
+saved=1
 for name in link hard DATA/STOCK; do
-    rm -f "$WORK/second.rc" "$WORK/second.err"
+    rm -f "$WORK/second.rc"
     t send-keys -t e2e:second "\"$BRANTOK\" $name 2>\"$WORK/second.err\"; echo \$? >\"$WORK/second.rc\"" Enter
+    second_wait "F10 Exit"
+    second_keys F1
+    second_wait "Storage Loc. :"
+    t send-keys -t e2e:second -l "second-${name%%/*}"
+    second_keys Enter F3
+    saved=$((saved + 1))
+    e2e_wait_for "records after the second program's save ($name)" $saved records
+    second_keys F10 F10
     for ((i = 0; i < 200; i++)); do [ -s "$WORK/second.rc" ] && break; sleep 0.05; done
-    expect_eq "$(cat "$WORK/second.rc")" 1 "exit code of the second program ($name)"
-    expect_eq "$(wc -l <"$WORK/second.err")" 1 "lines on standard error ($name)"
-    case "$name" in
-        hard) expected="brantok: $(realpath "$WORK")/HARD.DB is in use by another process; not opened" ;;
-        *) expected="brantok: $(realpath "$WORK")/data/stock.db is in use by process $first on $(hostname); not opened" ;;
-    esac
-    expect_eq "$(cat "$WORK/second.err")" "$expected" "the refusal ($name)"
+    expect_eq "$(cat "$WORK/second.rc")" 0 "exit code of the second program ($name)"
 done
-grep -qaF $'\e[?1049h' "$WORK/second.out" && fail "the refused program switched the terminal's screen"
-expect_eq "$(t display -p -t e2e:second '#{alternate_on}')" 0 "the second window's screen"
+t kill-window -t e2e:second
 
-# The first one goes on saving; its parts are all there.
+# The first one goes on saving; every part of both is there.
 e2e_keys "first-2" Enter F3
-e2e_wait_for "records after the second save" 2 records
+e2e_wait_for "records after the first program's second save" $((saved + 1)) records
 e2e_keys F10
 edit_screen
 e2e_keys F10
 expect_eq "$(e2e_exit_code)" 0 "exit code of the first program"
-expect_eq "$(e2e_rec_text data/stock.db 0 0)$(e2e_rec_text data/stock.db 1 0)" \
-    "FIRST-1         FIRST-2         " "the first program's parts"
-[ -e data/stock.LCK ] && fail "the lock's companion was left"
-
-# Once the first has ended, the second name opens it.
-rm -f "$WORK/second.rc"
-t send-keys -t e2e:second "\"$BRANTOK\" link 2>\"$WORK/second.err\"; echo \$? >\"$WORK/second.rc\"" Enter
-t select-window -t e2e:second
-sleep 0.5
-t send-keys -t e2e:second F10
-for ((i = 0; i < 200; i++)); do [ -s "$WORK/second.rc" ] && break; sleep 0.05; done
-expect_eq "$(cat "$WORK/second.rc")" 0 "the second program once the first has ended"
-t kill-window -t e2e:second
+numbers=""
+for ((r = 0; r < saved + 1; r++)); do numbers="$numbers$(e2e_rec_text data/stock.db $r 0 | tr -d ' ') "; done
+expect_eq "$numbers" "FIRST-1 SECOND-LINK SECOND-HARD SECOND-DATA FIRST-2 " "the parts of both programs"
+[ -e data/stock.LCK ] || fail "the lock's companion did not stay"
 
 # ---- 2. The copy's commit fails once ----------------------------------------------------
 command -v strace >/dev/null || { echo "strace missing: the commit failure is not tried"; e2e_pass; }

@@ -172,7 +172,7 @@ struct FaultPlan {
     int nth = 0;
     DosError code = DosError::None;
     bool fired = false;
-    std::array<int, 9> seen{};
+    std::array<int, 10> seen{};   // one per FileOp
 } plan;
 
 DosError PlannedFault(FileOp op, const char*) {

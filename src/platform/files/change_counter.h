@@ -6,14 +6,14 @@
 // so neither the file's size nor its time can tell them that something changed.
 //
 // The counter lives in the lock companion beside the database (platform/files/file_lock.h),
-// eight bytes little-endian at ChangeCounterOffset. Its owner hands the descriptor over
+// eight bytes little-endian at ChangeCounterOffset, in the companion's header. Its owner hands the descriptor over
 // with SetChangeCounterFile; a run without one (no companion it may open) reads no
 // counter and advances none.
 
 #include <cstdint>
 
 // Where in the companion the counter's eight bytes lie.
-constexpr std::int64_t ChangeCounterOffset = 512;
+constexpr std::int64_t ChangeCounterOffset = 16;
 
 // The descriptor of the companion (-1: none); it stays owned by the caller, who calls
 // this again with -1 before closing it.

@@ -2,46 +2,63 @@
 
 #include "platform/files/change_counter.h"
 #include "platform/files/dos_paths.h"
+#include "platform/platform.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// The descriptors that hold the locks, owned here for the whole run.
-int fileFd = -1;          // the locked file itself
-int replacementFd = -1;   // a copy about to take the file's name, already locked
-int companionFd = -1;     // the ".LCK" companion, holding "pid host"
-std::string companionPath;
+// Owned here for the whole run. The signal path reads them, so they are plain ints.
+int fileFd = -1;          // the joined file: the in-use lock and every range
+bool fileWritable = false;
+int replacementFd = -1;   // a copy about to take the file's name, locked for sole use
+int companionFd = -1;     // NAME.LCK
+bool companionWritable = false;
+volatile int slot = -1;   // this run's slot, -1 for none
+long heldRecord = -1;
+char slotText[SlotBytes]; // what this run's slot holds
+char blankSlot[SlotBytes];
+
+constexpr char Magic[] = "BRANTOK LOCKS 1\n";
+constexpr int MagicBytes = 16;
 
 enum class Try { Locked, Busy, Failed };
 
-Try LockWhole(int fd, short type) {
+Try SetLock(int fd, short type, std::int64_t start, std::int64_t length, bool wait = false) {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    lock.l_start = 0;
-    lock.l_len = 0;
-    if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return Try::Locked;
-    return errno == EAGAIN || errno == EACCES ? Try::Busy : Try::Failed;
+    lock.l_start = static_cast<off_t>(start);
+    lock.l_len = static_cast<off_t>(length);
+    for (;;) {
+        if (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0) return Try::Locked;
+        if (errno == EINTR) continue;
+        return errno == EAGAIN || errno == EACCES ? Try::Busy : Try::Failed;
+    }
 }
 
-// True when another process holds a lock on the file behind fd that a write lock would
-// meet (the descriptor may be open for reading only).
-bool LockedByOther(int fd) {
+void Unlock(int fd, std::int64_t start, std::int64_t length) {
+    if (fd >= 0) (void)SetLock(fd, F_UNLCK, start, length);
+}
+
+// True when another open file description holds a lock a write lock there would meet.
+bool LockedByOther(int fd, std::int64_t start, std::int64_t length) {
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
+    lock.l_start = static_cast<off_t>(start);
+    lock.l_len = static_cast<off_t>(length);
     if (fcntl(fd, F_OFD_GETLK, &lock) != 0) return false;
     return lock.l_type != F_UNLCK;
 }
 
-// True when the name still leads to the file open on fd: a lock taken on a file that
-// was meanwhile replaced or removed under that name guards nothing.
+// True when the name still leads to the file open on fd.
 bool StillNamed(int fd, const std::string& path) {
     struct stat open;
     struct stat named;
@@ -54,171 +71,280 @@ void CloseFd(int& fd) {
     fd = -1;
 }
 
-LockHolder ReadHolder(int fd) {
-    char text[300] = {};
-    const ssize_t n = pread(fd, text, sizeof text - 1, 0);
-    LockHolder holder;
-    if (n <= 0) return holder;
-    char* end = nullptr;
-    const long pid = std::strtol(text, &end, 10);
-    if (end == text || pid <= 0) return holder;
-    holder.pid = pid;
-    while (*end == ' ') ++end;
-    std::string host = end;
-    while (!host.empty() && (host.back() == '\n' || host.back() == ' ')) host.pop_back();
-    // Only printable bytes: the name goes into a message on the terminal.
-    for (char c : host)
-        if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7E) return holder;
-    holder.host = host;
-    return holder;
+std::int64_t SlotAt(int index) { return CompanionHeaderBytes + std::int64_t{index} * SlotBytes; }
+
+// Host and account texts go into messages on the terminal: printable bytes only, no blank.
+std::string Field(std::string text, std::size_t width) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+    if (text.size() > width) text.resize(width);
+    return text;
 }
 
-void WriteHolder(int fd) {
+void FillSlotText(const std::string& since, long record) {
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
-    char text[300];
-    const int n = std::snprintf(text, sizeof text, "%ld %s\n", static_cast<long>(getpid()), host);
-    if (ftruncate(fd, 0) != 0) return;
-    if (n > 0) (void)!pwrite(fd, text, static_cast<std::size_t>(n), 0);
+    const std::string recordText = record < 0 ? "-" : std::to_string(record);
+    char line[SlotBytes + 1];
+    std::snprintf(line, sizeof line, "%-10ld %-48s %-10lu %-25s %-8s", static_cast<long>(getpid()),
+                  Field(host, 48).c_str(), static_cast<unsigned long>(getuid()), Field(since, 25).c_str(),
+                  recordText.c_str());
+    std::memset(slotText, ' ', sizeof slotText);
+    std::memcpy(slotText, line, std::min<std::size_t>(std::strlen(line), SlotBytes - 1));
+    slotText[SlotBytes - 1] = '\n';
 }
 
-// Takes the companion. Busy (with the holder read from it) when another process holds
-// it; Failed when there is none to take (no room for it, no right to make it): then the
-// lock on the file itself is the only guard, and the holder cannot be named.
-Try LockCompanion(const std::string& path, LockHolder& holder) {
+void WriteSlot() {
+    if (companionFd >= 0 && slot >= 0) (void)!pwrite(companionFd, slotText, SlotBytes, SlotAt(slot));
+}
+
+std::string SinceOfSlot() {
+    std::string text(slotText, SlotBytes);
+    std::size_t at = 0;
+    for (int field = 0; field < 3; ++field) {
+        at = text.find_first_not_of(' ', at);
+        at = text.find(' ', at);
+    }
+    at = text.find_first_not_of(' ', at);
+    return text.substr(at, text.find(' ', at) - at);
+}
+
+bool ParseSlot(const char* bytes, LockHolder& holder) {
+    std::string fields[5];
+    int n = 0;
+    std::string current;
+    for (int i = 0; i < SlotBytes && n < 5; ++i) {
+        const char c = bytes[i];
+        if (c == ' ' || c == '\n' || c == '\0') {
+            if (!current.empty()) fields[n++] = current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (n < 5) return false;
+    char* end = nullptr;
+    holder.pid = std::strtol(fields[0].c_str(), &end, 10);
+    if (*end != '\0' || holder.pid <= 0) return false;
+    holder.host = Field(fields[1], 48);
+    holder.uid = std::strtol(fields[2].c_str(), &end, 10);
+    if (*end != '\0') holder.uid = -1;
+    holder.since = Field(fields[3], 25);
+    holder.record = fields[4] == "-" ? -1 : std::strtol(fields[4].c_str(), nullptr, 10);
+    return true;
+}
+
+std::vector<LockHolder> LockedSlots(int fd) {
+    std::vector<LockHolder> runs;
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0) return runs;
+    for (int i = 0; i < MaxSlots && SlotAt(i) + SlotBytes <= st.st_size; ++i) {
+        if (!LockedByOther(fd, SlotAt(i), SlotBytes)) continue;
+        char bytes[SlotBytes];
+        LockHolder holder;
+        if (pread(fd, bytes, SlotBytes, SlotAt(i)) == SlotBytes) (void)ParseSlot(bytes, holder);
+        runs.push_back(holder);
+    }
+    return runs;
+}
+
+void WriteHeader(int fd) {
+    char header[CompanionHeaderBytes];
+    std::memset(header, ' ', sizeof header);
+    std::memcpy(header, Magic, MagicBytes);
+    std::memset(header + ChangeCounterOffset, 0, 8);
+    header[CompanionHeaderBytes - 1] = '\n';
+    (void)!pwrite(fd, header, sizeof header, 0);
+}
+
+// A companion this program would have made: a plain file with one name, of this user,
+// of the database's owner or of root, that is empty, holds the header, or holds the one
+// line ("pid host") an earlier version of the program wrote.
+bool CompanionIsOurs(int fd, const struct stat& database) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
+    if (st.st_uid != geteuid() && st.st_uid != database.st_uid && st.st_uid != 0) return false;
+    char head[MagicBytes] = {};
+    const ssize_t n = pread(fd, head, sizeof head, 0);
+    if (n <= 0) return true;
+    if (n == MagicBytes && std::memcmp(head, Magic, MagicBytes) == 0) return true;
+    if (st.st_size > 300 || head[0] < '1' || head[0] > '9') return false;
+    char old[301] = {};
+    if (pread(fd, old, 300, 0) <= 0) return false;
+    for (const char* c = old; *c != '\0'; ++c)
+        if (*c != '\n' && *c != ' ' && (*c < 0x21 || *c > 0x7E)) return false;
+    return true;
+}
+
+// Opens (a writer: or makes) the companion and takes a slot. False when the one in place
+// is not ours.
+bool JoinCompanion(const std::string& path, const struct stat& database, const std::string& since) {
     for (int attempt = 0; attempt < 5; ++attempt) {
-        int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno == EACCES || errno == EPERM)) {
-            // Another user's companion: it can still be read and its lock tested.
+        // A run that may only read the database still takes a slot in a companion that
+        // it may write; it never makes one.
+        bool writable = true;
+        int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+            writable = false;
             fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0) return Try::Failed;
-            struct stat st;
-            const bool busy = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && LockedByOther(fd);
-            if (busy) holder = ReadHolder(fd);
-            close(fd);
-            if (busy) return Try::Busy;
-            // A stale one that cannot be taken over; removing the name is allowed in a
-            // directory the user may write (then try again).
-            if (unlink(path.c_str()) != 0) return Try::Failed;
-            continue;
         }
-        if (fd < 0) return Try::Failed;
-        struct stat st;
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            close(fd);
-            return Try::Failed;
+        if (fd < 0 && errno == ELOOP) return false;   // a symbolic link in its place
+        if (fd < 0 && errno == ENOENT && fileWritable) {
+            // Made with the database's mode, so that every clerk who may write the
+            // database may take a slot.
+            fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                      database.st_mode & 0666);
+            if (fd < 0 && errno == EEXIST) continue;
+            if (fd >= 0) {
+                (void)!fchown(fd, static_cast<uid_t>(-1), database.st_gid);
+                (void)!fchmod(fd, database.st_mode & 0666);
+                writable = true;
+            }
         }
-        const Try t = LockWhole(fd, F_WRLCK);
-        if (t == Try::Busy) holder = ReadHolder(fd);
-        if (t != Try::Locked) {
+        if (fd < 0) return true;   // none, and none can be made: in without a slot
+        if (!CompanionIsOurs(fd, database)) {
             close(fd);
-            return t;
+            return false;
         }
-        if (!StillNamed(fd, path)) {   // removed by its last holder meanwhile
-            close(fd);
-            continue;
+        if (writable) {
+            // The header is written once, by whoever finds it missing, under its lock.
+            if (SetLock(fd, F_WRLCK, 0, CompanionHeaderBytes, true) == Try::Locked) {
+                char head[MagicBytes] = {};
+                if (pread(fd, head, sizeof head, 0) != MagicBytes || std::memcmp(head, Magic, MagicBytes) != 0) {
+                    if (ftruncate(fd, 0) == 0) WriteHeader(fd);
+                }
+                Unlock(fd, 0, CompanionHeaderBytes);
+            }
+            FillSlotText(since, -1);
+            for (int i = 0; i < MaxSlots; ++i) {
+                if (SetLock(fd, F_WRLCK, SlotAt(i), SlotBytes) != Try::Locked) continue;
+                companionFd = fd;
+                slot = i;
+                WriteSlot();
+                break;
+            }
         }
         companionFd = fd;
+        companionWritable = writable;
         SetChangeCounterFile(fd);
-        companionPath = path;
-        return Try::Locked;
+        return true;
     }
-    return Try::Failed;
-}
-
-void ReleaseCompanion() {
-    if (companionFd < 0) return;
-    // Removed only while it is still this one under the name, and while it is locked:
-    // a run that opens it meanwhile finds it gone from the name and makes a new one.
-    if (StillNamed(companionFd, companionPath)) unlink(companionPath.c_str());
-    SetChangeCounterFile(-1);
-    CloseFd(companionFd);
-    companionPath.clear();
-}
-
-// Locks the file itself; it must exist.
-LockOutcome LockFile(const std::string& path, LockHolder& holder) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        short type = F_WRLCK;
-        int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-            // A file this user may only read: a read lock still meets a writer's lock.
-            type = F_RDLCK;
-            fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        }
-        if (fd < 0) return LockOutcome::Unlocked;
-        struct stat st;
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            close(fd);
-            return LockOutcome::Unlocked;
-        }
-        const Try t = LockWhole(fd, type);
-        if (t != Try::Locked) {
-            close(fd);
-            if (t == Try::Failed) return LockOutcome::Unlocked;
-            // Reached by another name than the holder's (a hard link): its companion is
-            // not this one, and the holder is not known.
-            holder = LockHolder{};
-            return LockOutcome::Busy;
-        }
-        if (!StillNamed(fd, path)) {   // replaced by the holder's cleanup meanwhile
-            close(fd);
-            continue;
-        }
-        CloseFd(fileFd);
-        fileFd = fd;
-        return LockOutcome::Locked;
-    }
-    return LockOutcome::Unlocked;
+    return true;
 }
 
 }  // namespace
 
 std::string LockCompanionPath(const std::string& hostPath) { return HostSibling(HostRealPath(hostPath), ".LCK"); }
 
-LockOutcome LockHostFile(const std::string& hostPath, LockHolder& holder) {
+JoinOutcome JoinFile(const std::string& hostPath, const std::string& since) {
+    if (fileFd >= 0 && StillNamed(fileFd, hostPath)) return JoinOutcome::Joined;
     ReleaseFileLock();
-    holder = LockHolder{};
-    const Try companion = LockCompanion(LockCompanionPath(hostPath), holder);
-    if (companion == Try::Busy) return LockOutcome::Busy;
-    struct stat st;
-    if (stat(hostPath.c_str(), &st) != 0) return companion == Try::Locked ? LockOutcome::Locked : LockOutcome::Unlocked;
-    const LockOutcome file = LockFile(hostPath, holder);
-    if (file == LockOutcome::Busy) {
-        ReleaseCompanion();
-        return file;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        bool writable = true;
+        int fd = open(hostPath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+            writable = false;
+            fd = open(hostPath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        }
+        if (fd < 0) return JoinOutcome::Missing;
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            close(fd);
+            return JoinOutcome::Missing;
+        }
+        const bool injected = Platform.FileFault && Platform.FileFault(FileOp::Lock, hostPath.c_str()) != DosError::None;
+        const Try t = injected ? Try::Failed : SetLock(fd, F_RDLCK, InUseLock, 1);
+        if (t != Try::Locked) {
+            close(fd);
+            return t == Try::Busy ? JoinOutcome::Replacing : JoinOutcome::NoLocks;
+        }
+        if (!StillNamed(fd, hostPath)) {   // replaced by a CleanUp or import meanwhile
+            close(fd);
+            continue;
+        }
+        fileFd = fd;
+        fileWritable = writable;
+        return JoinCompanion(LockCompanionPath(hostPath), st, since) ? JoinOutcome::Joined : JoinOutcome::NotOurs;
     }
-    if (companionFd >= 0) WriteHolder(companionFd);
-    return file == LockOutcome::Locked || companionFd >= 0 ? LockOutcome::Locked : LockOutcome::Unlocked;
+    return JoinOutcome::Replacing;
 }
 
-LockOutcome LockCreatedFile(const std::string& hostPath, LockHolder& holder) {
-    holder = LockHolder{};
-    const LockOutcome file = LockFile(hostPath, holder);
-    if (companionFd >= 0 && file != LockOutcome::Busy) WriteHolder(companionFd);
-    return file;
+bool JoinedForWriting() { return fileFd >= 0 && fileWritable; }
+bool FileLockHeld() { return fileFd >= 0; }
+
+std::vector<LockHolder> OtherRuns(const std::string& hostPath, bool& unnamedRun) {
+    unnamedRun = false;
+    int fd = fileFd;
+    int companion = companionFd;
+    const bool own = fileFd >= 0 && StillNamed(fileFd, hostPath);
+    if (!own) {
+        fd = open(hostPath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        companion = open(LockCompanionPath(hostPath).c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    }
+    std::vector<LockHolder> runs = LockedSlots(companion);
+    // A run in the file holds the in-use lock; one beside the named runs cannot be told
+    // apart from them (fcntl counts no holders), so it shows only when none is named.
+    if (runs.empty() && fd >= 0) unnamedRun = LockedByOther(fd, InUseLock, 1);
+    if (!own) {
+        if (fd >= 0) close(fd);
+        if (companion >= 0) close(companion);
+    }
+    return runs;
 }
 
-LockOutcome HoldFileLock(const std::string& hostPath, LockHolder& holder) {
-    holder = LockHolder{};
-    struct stat st;
-    const bool exists = stat(hostPath.c_str(), &st) == 0;
-    if (exists && fileFd >= 0 && StillNamed(fileFd, hostPath)) return LockOutcome::Locked;
-    const bool companionHeld =
-        companionFd >= 0 && companionPath == LockCompanionPath(hostPath) && StillNamed(companionFd, companionPath);
-    if (companionHeld && !exists) return LockOutcome::Locked;
-    if (companionHeld) return LockCreatedFile(hostPath, holder);
-    return LockHostFile(hostPath, holder);
+bool TakeSoleUse() {
+    if (fileFd < 0) return true;   // no locks on this file system: the user chose to be alone
+    return SetLock(fileFd, F_WRLCK, InUseLock, 1) == Try::Locked;
 }
+
+void EndSoleUse() {
+    if (fileFd >= 0) (void)SetLock(fileFd, F_RDLCK, InUseLock, 1);
+}
+
+bool LockRecord(long record, LockHolder& holder) {
+    UnlockRecord();
+    holder = LockHolder{};
+    if (fileFd < 0 || !fileWritable || record < 0) return true;
+    if (slot >= 0) {
+        FillSlotText(SinceOfSlot(), record);
+        WriteSlot();
+    }
+    if (SetLock(fileFd, F_WRLCK, RecordLockBase + record, 1) == Try::Busy) {
+        if (slot >= 0) {
+            FillSlotText(SinceOfSlot(), -1);
+            WriteSlot();
+        }
+        for (const LockHolder& run : LockedSlots(companionFd))
+            if (run.record == record) holder = run;
+        return false;
+    }
+    heldRecord = record;
+    return true;
+}
+
+void UnlockRecord() {
+    if (heldRecord < 0) return;
+    Unlock(fileFd, RecordLockBase + heldRecord, 1);
+    heldRecord = -1;
+    if (slot >= 0) {
+        FillSlotText(SinceOfSlot(), -1);
+        WriteSlot();
+    }
+}
+
+void HoldRange(std::int64_t offset, bool shared) {
+    if (fileFd >= 0) (void)SetLock(fileFd, shared || !fileWritable ? F_RDLCK : F_WRLCK, offset, 1, true);
+}
+
+void ReleaseRange(std::int64_t offset) { Unlock(fileFd, offset, 1); }
 
 bool LockReplacement(int fd) {
     CloseFd(replacementFd);
     const int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (own < 0) return false;
-    // A descriptor of its own shares the open file description, so the lock survives
-    // the caller's close of fd; it is taken as a read lock when fd may only read.
-    const int mode = fcntl(own, F_GETFL) & O_ACCMODE;
-    if (LockWhole(own, mode == O_RDONLY ? F_RDLCK : F_WRLCK) != Try::Locked) {
+    // A descriptor of its own shares the open file description, so the lock survives the
+    // caller's close of fd.
+    if (SetLock(own, F_WRLCK, InUseLock, 1) != Try::Locked) {
         close(own);
         return false;
     }
@@ -230,15 +356,51 @@ void ReleaseReplacedLock() {
     if (replacementFd < 0) return;
     CloseFd(fileFd);
     fileFd = replacementFd;
+    fileWritable = true;
     replacementFd = -1;
+    EndSoleUse();
 }
 
 void ReleaseFileLock() {
+    UnlockRecord();
     CloseFd(replacementFd);
     CloseFd(fileFd);
-    ReleaseCompanion();
+    fileWritable = false;
+    if (companionFd >= 0 && slot >= 0) {
+        (void)!pwrite(companionFd, blankSlot, SlotBytes, SlotAt(slot));
+        Unlock(companionFd, SlotAt(slot), SlotBytes);
+    }
+    slot = -1;
+    SetChangeCounterFile(-1);
+    CloseFd(companionFd);
+    companionWritable = false;
 }
 
-bool FileLockHeld() { return fileFd >= 0; }
+void ReleaseFileLockFromSignal() {
+    // pwrite, fcntl and close only; the blank slot was made before any signal could come.
+    const int fd = companionFd;
+    const int index = slot;
+    if (fd >= 0 && index >= 0) {
+        (void)!pwrite(fd, blankSlot, SlotBytes, SlotAt(index));
+        struct flock lock {};
+        lock.l_type = F_UNLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = static_cast<off_t>(SlotAt(index));
+        lock.l_len = SlotBytes;
+        (void)fcntl(fd, F_OFD_SETLK, &lock);
+    }
+}
 
 void ResetFileLockForTest() { ReleaseFileLock(); }
+
+namespace {
+
+// The cleared slot, ready before main.
+struct BlankSlotMaker {
+    BlankSlotMaker() {
+        std::memset(blankSlot, ' ', sizeof blankSlot);
+        blankSlot[SlotBytes - 1] = '\n';
+    }
+} blankSlotMaker;
+
+}  // namespace

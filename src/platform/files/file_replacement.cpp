@@ -140,3 +140,13 @@ void AbandonReplacement(FileReplacement& r) {
     if (StillNamed(r.fd, r.copy)) unlink(r.copy.c_str());
     CloseCopy(r);
 }
+
+bool MayRenameOver(const std::string& targetHost) {
+    const std::string real = HostRealPath(targetHost);
+    struct stat file;
+    struct stat dir;
+    if (stat(real.c_str(), &file) != 0 || stat(HostParent(real).c_str(), &dir) != 0) return true;
+    if ((dir.st_mode & S_ISVTX) == 0) return true;
+    const uid_t me = geteuid();
+    return me == 0 || file.st_uid == me || dir.st_uid == me;
+}

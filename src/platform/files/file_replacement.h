@@ -49,6 +49,10 @@ enum class BeginResult {
 // target that does not exist yet gets a copy with the default mode.
 BeginResult BeginReplacement(FileReplacement& r, const std::string& targetHost, std::string_view copyExtension);
 
+// False when a copy could never be renamed over the file at targetHost: in a sticky
+// directory (mode 1777) only the file's owner (or the directory's, or root) may.
+bool MayRenameOver(const std::string& targetHost);
+
 // Appends the bytes to the copy (large blocks are best: one write each). A failed write
 // leaves the copy as it was before it, so the same call may be repeated.
 void WriteReplacement(FileReplacement& r, const void* bytes, std::size_t size);

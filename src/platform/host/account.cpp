@@ -140,12 +140,16 @@ bool ReadPasswordFile(uid_t uid, std::string& name) {
 // has its own. So the name is asked of the system's `getent`, which has the whole name
 // service in the order the system sets, and only where that cannot run is the password
 // file read directly.
+std::string AccountNameOf(unsigned long uid) {
+    const auto id = static_cast<uid_t>(uid);
+    std::string name;
+    if (!AskNameService(id, name) && !ReadPasswordFile(id, name)) name.clear();
+    return name.empty() ? std::to_string(uid) : name;
+}
+
 std::string RealUserName() {
     if (accountKnown) return accountName;
-    const uid_t uid = getuid();
-    std::string name;
-    if (!AskNameService(uid, name) && !ReadPasswordFile(uid, name)) name.clear();
-    accountName = name.empty() ? std::to_string(static_cast<unsigned long>(uid)) : name;
+    accountName = AccountNameOf(getuid());
     accountKnown = true;
     return accountName;
 }

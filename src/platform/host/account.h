@@ -7,5 +7,7 @@
 // Asked of the system once per run (see account.cpp for how, and why not through the C
 // library).
 std::string RealUserName();
+// The same for any user id (another run's, named in a message); asked each time.
+std::string AccountNameOf(unsigned long uid);
 
 void ResetAccountForTest();

@@ -21,6 +21,10 @@ bool StartTerminal(std::string& error);
 // modes found at start, and puts the null platform back. Safe to call more than once.
 void StopTerminal();
 
+// Run by a signal that ends the program, once the terminal is restored and before the
+// signal's own end: only calls that are safe in a signal handler.
+void SetSignalEndHook(void (*hook)());
+
 // The bytes read from the terminal since the last call (at most the last 64), for the
 // key viewer that shows what a key sends.
 std::string TakeTerminalInput();

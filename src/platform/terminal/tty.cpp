@@ -1,5 +1,7 @@
 #include "platform/terminal/tty.h"
 
+#include "platform/terminal/terminal.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -79,9 +81,12 @@ void Wake() {
     }
 }
 
+void (*volatile signalEndHook)() = nullptr;
+
 void OnEndingSignal(int sig) {
     const int savedErrno = errno;
     RestoreFromSignal();
+    if (signalEndHook != nullptr) signalEndHook();
     ::signal(sig, SIG_DFL);
     ::raise(sig);   // delivered with its default action as soon as the handler returns
     errno = savedErrno;
@@ -140,6 +145,8 @@ void CopyBytes(char* to, std::size_t& len, std::string_view from) {
 }
 
 }  // namespace
+
+void SetSignalEndHook(void (*hook)()) { signalEndHook = hook; }
 
 bool TtyOpen(std::string& error) {
     const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
