@@ -3,7 +3,7 @@
 # a part on one's form is refused to the other with the holder named, while both adjust
 # different parts; CleanUp is refused while the other is in and runs once it has left;
 # --who lists them; kill -9 of a holder frees its part and slot at once, and SIGHUP clears
-# its slot; the lock companion stays.
+# its slot; the lock companion stays; a run started during a CleanUp waits for it.
 source "$(dirname "$0")/lib.sh" "$1"
 
 DB="$WORK/PARTFILE.DB"
@@ -78,5 +78,35 @@ for ((i = 0; i < 100; i++)); do kill -0 "$PID1" 2>/dev/null || break; sleep 0.05
 grep -q "^$PID1 " "$WORK/PARTFILE.LCK" && fail "the slot of the run ended by SIGHUP was not cleared: $(cat "$WORK/PARTFILE.LCK")"
 who="$(cd "$WORK" && "$BRANTOK" --who)"
 grep -qF "no run has it open" <<<"$who" || fail "--who after both ended: $who"
+
+# ---- 5. A run started during another's CleanUp waits for it, then opens the new file ---------
+# The CleanUp's commit fails once (EIO injected into its first fsync): its box waits with
+# the database still the CleanUp's alone.
+if command -v strace >/dev/null; then
+    {
+        e2e_record KEEP-1 "" "" "" "" "$E2E_MONEY_0" "$E2E_MONEY_0" 1 1 " 1-Mar-2026" ""
+        e2e_record GONE-1 "" "" "" "" "$E2E_MONEY_0" "$E2E_MONEY_0" 1 1 "<D>" ""
+    } >"$DB"
+    clerk 0
+    t send-keys -t e2e "clear; ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e trace=fsync -e inject=fsync:error=EIO:when=1 \"$BRANTOK\"; echo \$? >\"$WORK/exit-code\"" Enter
+    e2e_wait "0002:0002"
+    e2e_keys F3
+    e2e_wait "Hardware Failure"
+    clerk 1
+    t send-keys -t e2e "clear" Enter
+    e2e_run
+    e2e_wait "Initializing Database"
+    sleep 1
+    expect_screen "Initializing Database"
+    clerk 0; e2e_keys r; e2e_wait "Press any key to continue"; e2e_keys Enter
+    clerk 1; e2e_wait "0001:0001"
+    expect_no_screen "GONE-1"
+    e2e_keys F10
+    expect_eq "$(e2e_exit_code)" 0 "exit code of the run that waited"
+    clerk 0; e2e_keys F10
+    expect_eq "$(e2e_exit_code)" 0 "exit code of the CleanUp's run"
+else
+    e2e_skip_part "a run started during a CleanUp: strace missing"
+fi
 
 e2e_pass
