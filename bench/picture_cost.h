@@ -54,7 +54,7 @@ inline PictureCost LeastCost(const std::uint16_t* before, const std::uint16_t* a
         int lastWritten = -1;   // 0-based column of the last changed cell on this row
         for (int x = 0; x < ScreenCols; ++x) {
             if (!LooksDifferent(was[x], now[x])) continue;
-            cost.glyphs += GlyphBytes(now[x], style.utf8);
+            cost.glyphs += GlyphBytes(now[x], style.charset == Charset::Utf8);
             if (BlankGlyph(static_cast<std::uint8_t>(now[x])))
                 bgNeeded[(now[x] >> 12) & 7] = true;
             else
@@ -65,7 +65,7 @@ inline PictureCost LeastCost(const std::uint16_t* before, const std::uint16_t* a
                 firstRow = false;
             } else if (x > lastWritten + 1) {
                 int bridge = 0;
-                for (int g = lastWritten + 1; g < x; ++g) bridge += GlyphBytes(now[g], style.utf8);
+                for (int g = lastWritten + 1; g < x; ++g) bridge += GlyphBytes(now[g], style.charset == Charset::Utf8);
                 const int move = 3 + DigitCount(x + 1);
                 cost.moves += bridge < move ? bridge : move;
             }
