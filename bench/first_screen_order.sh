@@ -15,7 +15,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bench/make_inputs" "$work" 3000
 "$build/bench/launcher" --dir "$work" --env TERM=xterm-256color --env LANG=C.UTF-8 --env BRANTOK_COLORS=ansi \
-    --env BRANTOK_PRINTER= --marker '3000:1501' --marker '\e[?25l' --keys '\e[21~' -- \
+    --env BRANTOK_PRINTER= --marker '3000:1501' --keys '\e[21~' -- \
     valgrind --tool=callgrind --demangle=no --callgrind-out-file="$work/profile" "$build/brantok" >/dev/null
 # callgrind names each function once, at its first mention ("fn=(12) name", or cfn= for
 # a call).

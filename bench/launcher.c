@@ -2,7 +2,7 @@
  * screen, with nothing between the fork and the program: no shell, no interpreter.
  *
  *     launcher [--size COLSxROWS] [--dir DIRECTORY] [--env NAME=VALUE | --env NAME]...
- *              [--marker TEXT]... [--keys TEXT] [--dump FILE] -- PROGRAM [ARGUMENTS]
+ *              [--marker TEXT]... [--keys TEXT] [--dump FILE] [--timeout SECONDS] -- PROGRAM [ARGUMENTS]
  *
  * The clock starts just before the fork and stops when the markers have arrived on the
  * terminal, in order (the last bytes of the program's first complete screen). At that
@@ -17,7 +17,8 @@
  * before the keys were typed; -1 when it had to be killed. `--env NAME`
  * removes NAME from the program's environment; --dir is the directory it starts in. TEXT may hold \e, \r, \n, \\ and \xHH.
  * --dump writes everything received to FILE (to find markers). Exit status 0 when the
- * markers arrived, 1 when they did not within 5 seconds. */
+ * markers arrived, 1 when they did not within 5 seconds (or --timeout SECONDS, for a
+ * program run under a slow tool). */
 
 #define _GNU_SOURCE
 #include <errno.h>
@@ -90,7 +91,7 @@ static long long ProcFigure(pid_t pid, const char *file, const char *key) {
 
 static void Usage(void) {
     fprintf(stderr, "usage: launcher [--size COLSxROWS] [--dir DIRECTORY] [--env NAME[=VALUE]]... [--marker TEXT]... "
-                    "[--keys TEXT] [--dump FILE] -- PROGRAM [ARGUMENTS]\n");
+                    "[--keys TEXT] [--dump FILE] [--timeout SECONDS] -- PROGRAM [ARGUMENTS]\n");
     exit(2);
 }
 
@@ -99,6 +100,7 @@ int main(int argc, char **argv) {
     char *keys = NULL;
     size_t keysLength = 0;
     const char *dumpPath = NULL;
+    long long timeoutNs = 5000000000LL;
     int i = 1;
     for (; i < argc && strcmp(argv[i], "--") != 0; ++i) {
         if (i + 1 >= argc) Usage();
@@ -131,6 +133,8 @@ int main(int argc, char **argv) {
             keysLength = Unescape(value);
         } else if (strcmp(option, "--dump") == 0) {
             dumpPath = value;
+        } else if (strcmp(option, "--timeout") == 0) {
+            timeoutNs = atoll(value) * 1000000000LL;
         } else {
             Usage();
         }
@@ -168,7 +172,7 @@ int main(int argc, char **argv) {
     int found = 0;
     size_t searchFrom = 0, screenBytes = 0;
     long long wallNs = -1, cpuNs = -1, hwmKb = -1;
-    const long long deadline = start + 5000000000LL;
+    const long long deadline = start + timeoutNs;
     while (found < markerCount) {
         const long long now = NowNs();
         if (now >= deadline) break;
@@ -203,7 +207,7 @@ int main(int argc, char **argv) {
     int status = 0;
     struct rusage usage;
     long long endCpuUs = -1;
-    const long long giveUp = NowNs() + 3000000000LL;
+    const long long giveUp = NowNs() + timeoutNs;
     for (;;) {
         const pid_t done = wait4(pid, &status, WNOHANG, &usage);
         if (done == pid) {
