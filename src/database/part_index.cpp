@@ -128,12 +128,14 @@ struct SortKey {
     int length;
 };
 
+// The first n characters of a chunk kept, the rest zero (n from 0 to 8).
+std::uint64_t Leading(std::uint64_t chunk, int n) {
+    return n >= 8 ? chunk : n <= 0 ? 0 : chunk & ~(~std::uint64_t{0} >> (8 * n));
+}
+
 SortKey KeyOf(const ShortText<16>& number) {
     const int length = number.Length();
-    if (length == 16) return {Chunk(number.chars.data()), Chunk(number.chars.data() + 8), 16};
-    std::array<char, 16> chars{};
-    std::memcpy(chars.data(), number.chars.data(), static_cast<std::size_t>(length));
-    return {Chunk(chars.data()), Chunk(chars.data() + 8), length};
+    return {Leading(Chunk(number.chars.data()), length), Leading(Chunk(number.chars.data() + 8), length - 8), length};
 }
 
 bool Before(const SortKey& a, const SortKey& b) {
