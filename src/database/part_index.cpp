@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -64,16 +65,18 @@ void ReleasePartIndex() {
 
 namespace {
 
-// A number written in decimal digits, one more.
-void CountUp(std::string& digits) {
+// A number written in decimal digits, one more. Returns where the digits that changed
+// begin (0 when the number grew a digit).
+std::size_t CountUp(std::string& digits) {
     for (std::size_t k = digits.size(); k-- > 0;) {
         if (digits[k] != '9') {
             ++digits[k];
-            return;
+            return k;
         }
         digits[k] = '0';
     }
     digits.insert(digits.begin(), '1');
+    return 0;
 }
 
 }  // namespace
@@ -106,9 +109,10 @@ void LoadIndex(bool showProgress) {
         entry.IndexPos = 0;
         ++i;
         if (showProgress) {
-            // The count as decimal digits, counted up in place.
-            CountUp(count);
-            WriteAt(count, 32, 4);
+            // The count as decimal digits, counted up in place; only the digits that
+            // changed are written again (mostly the last one).
+            const std::size_t changed = CountUp(count);
+            WriteAt(std::string_view(count).substr(changed), 32 + static_cast<int>(changed), 4);
         }
     }
     if (anyRead) CurrentPart = DecodeRecord(bytes);
