@@ -17,6 +17,8 @@ command -v ld.lld >/dev/null || need+=(lld)
 # The terminfo library to link in (term.h and libtinfo.a).
 [ -e /usr/include/term.h ] && [ -n "$(ls /usr/lib/*/libtinfo.a 2>/dev/null)" ] || need+=(libncurses-dev)
 command -v tmux >/dev/null || need+=(tmux)
+# The real screen multiplexer, between tmux and the program in one end-to-end test.
+command -v screen >/dev/null || need+=(screen)
 command -v strace >/dev/null || need+=(strace)
 command -v python3 >/dev/null || need+=(python3)
 [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev libgmock-dev)
