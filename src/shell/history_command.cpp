@@ -3,7 +3,7 @@
 #include "database/journal.h"
 #include "database/journal_history.h"
 #include "database/open_database.h"
-#include "platform/host/host_file.h"
+#include "platform/files/side_files.h"
 #include "shell/data_commands.h"
 
 #include <cerrno>
@@ -15,7 +15,7 @@ int RunHistory(const std::vector<std::string>& args) {
     const std::vector<std::string> parts(args.empty() ? args.end() : args.begin() + 1, args.end());
     const std::string file = JournalFile();
     std::string journal;
-    const int error = ReadHostFile(file, journal);
+    const int error = ReadSideFile(file, HostRealPathOf(DatabasePath), journal);
     // No journal yet is no history yet.
     if (error == ENOENT) return 0;
     if (error != 0) {

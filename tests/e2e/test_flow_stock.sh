@@ -206,8 +206,9 @@ e2e_row 6 | grep -qF "<D>" || fail "the list does not show <D> for SPRING-10"
 e2e_keys C-Left
 e2e_wait_gone "Last Modified"
 cp "$DB" "$WORK/before-cleanup.db"
-# A private database stays private when its cleaned-up copy replaces it.
-chmod 600 "$DB"
+# A private database stays private when its cleaned-up copy replaces it. Its journal is
+# made private with it: one more open than the database is not the database's own.
+chmod 600 "$DB" "$WORK/PARTFILE.JNL"
 
 e2e_keys F3
 e2e_wait "Press any key to continue"

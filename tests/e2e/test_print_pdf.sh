@@ -57,5 +57,17 @@ for args in "--pdf" "--pdf NO-SUCH.LST" "--text NO-SUCH.LST" "--text" "--text ."
     [ -s err.txt ] || fail "brantok $args said nothing"
 done
 [ ! -e NO-SUCH.pdf ] || fail "a PDF was written for a missing print file"
+
+# Any name the system allows: one that is not UTF-8, with an escape sequence in it, is
+# rendered; when a file is missing the message names it, its control bytes shown as "?".
+odd="$(printf 'r\377\033[31m')"
+cp MASTER.LST "$odd.LST"
+"$BRANTOK" --pdf "$odd.LST" 2>err.txt || fail "--pdf of a name that is not UTF-8: $(cat -v err.txt)"
+[ -s "$odd.pdf" ] || fail "no PDF beside the print file with the odd name"
+for option in --pdf --text; do
+    if "$BRANTOK" "$option" "gone$odd.LST" >out.txt 2>err.txt; then fail "$option of a missing file"; fi
+    grep -qF "goner??[31m.LST" err.txt || fail "$option does not name the missing print file: $(cat -v err.txt)"
+    LC_ALL=C grep -q "$(printf '[\033\377]')" err.txt && fail "$option wrote control bytes: $(cat -v err.txt)"
+done
 [ -z "$(ls "$WORK" | grep -F '.XXXXXX' || true)" ] || fail "a temporary file was left"
 exit 0

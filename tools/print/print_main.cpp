@@ -25,6 +25,8 @@
 
 #include "label_render.h"
 #include "paper_size.h"
+#include "platform/console/cp437.h"
+#include "platform/host/regular_file.h"
 #include "pdf_render.h"
 #include "sheet_layout.h"
 #include "spooler.h"
@@ -114,6 +116,12 @@ bool ReadAll(int fd, std::string& bytes) {
     }
 }
 
+// A message on standard error, its file names and texts without control bytes (the
+// filter the program's own messages pass through).
+void Tell(const std::string& message) {
+    std::fprintf(stderr, "brantok-print: %s\n", PrintableText(message).c_str());
+}
+
 bool Paper(const Options& o, PaperSize& size) {
     std::string name = o.paper;
     if (name.empty()) {
@@ -121,7 +129,7 @@ bool Paper(const Options& o, PaperSize& size) {
         return true;
     }
     if (NamedPaperSize(name, size)) return true;
-    std::fprintf(stderr, "brantok-print: unknown paper size %s\n", name.c_str());
+    Tell("unknown paper size " + name);
     return false;
 }
 
@@ -173,7 +181,7 @@ public:
 
 private:
     bool Fail(const std::string& why) {
-        std::fprintf(stderr, "brantok-print: cannot write %s: %s\n", output_.c_str(), why.c_str());
+        Tell("cannot write " + output_ + ": " + why);
         Drop();
         return false;
     }
@@ -199,23 +207,29 @@ HelperExit RunPdf(const Options& o) {
         Say(std::string(HelperReady));
         read = ReadAll(0, bytes);
     } else {
-        const int in = open(input.c_str(), O_RDONLY | O_CLOEXEC);
+        const int in = OpenRegularFile(input, O_RDONLY);
         if (in >= 0) {
             read = ReadAll(in, bytes);
             close(in);
         }
-        if (!read) std::fprintf(stderr, "brantok-print: cannot read %s: %s\n", input.c_str(), std::strerror(errno));
+        if (!read) Tell("cannot read " + input + ": " + std::strerror(errno));
     }
     if (SpoolerStopRequested) return HelperExit::Stopped;
     if (!read) return HelperExit::Usage;
     std::string error;
-    const std::string title = o.title.empty() ? BaseName(input == HelperStandardInput ? output : input) : o.title;
+    // The title is kept in the PDF as UTF-8: a name that is not is shown as printable.
+    const std::string title =
+        PrintableText(o.title.empty() ? BaseName(input == HelperStandardInput ? output : input) : o.title);
     const std::string pdf = RenderPdf(LayOutPrintFile(bytes, paper), paper, title, error);
-    return file.Commit(pdf, error) ? HelperExit::Done : HelperExit::Output;
+    if (pdf.empty()) {
+        Tell("cannot make a PDF of " + input + ": " + error);
+        return HelperExit::Output;
+    }
+    return file.Commit(pdf) ? HelperExit::Done : HelperExit::Output;
 }
 
 HelperExit Outcome(SpoolResult result, const std::string& why) {
-    if (!why.empty() && result != SpoolResult::Done) std::fprintf(stderr, "brantok-print: %s\n", why.c_str());
+    if (!why.empty() && result != SpoolResult::Done) Tell(why);
     switch (result) {
         case SpoolResult::Done: return HelperExit::Done;
         case SpoolResult::OffLine: return HelperExit::OffLine;
@@ -242,12 +256,12 @@ HelperExit RunSpool(const Options& o) {
     std::string bytes;
     if (!ReadAll(0, bytes)) return SpoolerStopRequested ? HelperExit::Stopped : HelperExit::Usage;
     std::string error;
-    const std::string pdf = RenderPdf(LayOutPrintFile(bytes, paper), paper, o.title, error);
+    const std::string pdf = RenderPdf(LayOutPrintFile(bytes, paper), paper, PrintableText(o.title), error);
     if (pdf.empty()) {
-        std::fprintf(stderr, "brantok-print: %s\n", error.c_str());
+        Tell(error);
         return HelperExit::Output;
     }
-    return Outcome(SubmitPdf(settings, queue, o.title.empty() ? "report" : o.title, pdf, why), why);
+    return Outcome(SubmitPdf(settings, queue, o.title.empty() ? "report" : PrintableText(o.title), pdf, why), why);
 }
 
 // The layout asked for, or the sheet of the system's paper size; nullptr, with the
@@ -259,7 +273,7 @@ const LabelLayout* ChosenLayout(const Options& o) {
         return &LabelLayoutForPaper(paper);
     }
     if (const LabelLayout* layout = FindLabelLayout(*o.layout)) return layout;
-    std::fprintf(stderr, "brantok-print: unknown label layout %s (%s)\n", o.layout->c_str(), LabelLayoutNames().c_str());
+    Tell("unknown label layout " + *o.layout + " (" + LabelLayoutNames() + ")");
     return nullptr;
 }
 
@@ -272,8 +286,8 @@ bool SkipOf(const Options& o, const LabelLayout& layout, int& skip) {
     for (const char c : *o.skip) digits = digits && c >= '0' && c <= '9';
     if (digits) skip = std::stoi(*o.skip);
     if (digits && skip < perPage) return true;
-    std::fprintf(stderr, "brantok-print: --skip %s: a %s page has %d label%s, so 0 to %d can be skipped\n",
-                 o.skip->c_str(), layout.name, perPage, perPage == 1 ? "" : "s", perPage - 1);
+    Tell("--skip " + *o.skip + ": a " + layout.name + " page has " + std::to_string(perPage) + " label" +
+         (perPage == 1 ? "" : "s") + ", so 0 to " + std::to_string(perPage - 1) + " can be skipped");
     return false;
 }
 
@@ -299,9 +313,9 @@ HelperExit RunLabels(const Options& o) {
     std::string error;
     const std::string title = o.title.empty() ? "labels" : o.title;
     const std::string pdf = RenderLabels(ReadLabels(bytes), *layout, skip, title, warnings, error);
-    for (const std::string& w : warnings) std::fprintf(stderr, "brantok-print: %s\n", w.c_str());
+    for (const std::string& w : warnings) Tell(w);
     if (pdf.empty()) {
-        std::fprintf(stderr, "brantok-print: %s\n", error.c_str());
+        Tell(error);
         return HelperExit::Output;
     }
     if (o.spool) {

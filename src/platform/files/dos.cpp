@@ -1,6 +1,7 @@
 #include "platform/files/dos.h"
 
 #include "platform/files/dos_paths.h"
+#include "platform/host/regular_file.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -69,19 +70,12 @@ void CommitDirectory(const std::string& hostPath) {
 // access denied). -1 with the pending error set when it cannot be.
 // `size`, when given, receives the file's size.
 int OpenRegular(const std::string& host, int flags, std::int64_t* size = nullptr) {
-    const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    struct stat st{};
+    const int fd = OpenRegularFile(host, flags, 0666, &st);
     if (fd < 0) {
         Fail(DosCodeForErrno(errno, host));
         return -1;
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        Fail(DosError::AccessDenied);
-        return -1;
-    }
-    // No status flag is wanted: O_NONBLOCK only kept the opening itself from waiting.
-    fcntl(fd, F_SETFL, 0);
     if (size) *size = st.st_size;
     return fd;
 }

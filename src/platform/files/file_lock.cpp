@@ -2,6 +2,7 @@
 
 #include "platform/files/change_counter.h"
 #include "platform/files/dos_paths.h"
+#include "platform/host/regular_file.h"
 #include "platform/platform.h"
 
 #include <cerrno>
@@ -183,10 +184,14 @@ bool JoinCompanion(const std::string& path, const struct stat& database, const s
         // A run that may only read the database still takes a slot in a companion that
         // it may write; it never makes one.
         bool writable = true;
-        int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        // Anything but a plain file in its place (a FIFO, a device) is not ours, and is
+        // never opened.
+        struct stat there;
+        if (lstat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode) && !S_ISLNK(there.st_mode)) return false;
+        int fd = OpenRegularFile(path, O_RDWR | O_NOFOLLOW);
         if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
             writable = false;
-            fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            fd = OpenRegularFile(path, O_RDONLY | O_NOFOLLOW);
         }
         if (fd < 0 && errno == ELOOP) return false;   // a symbolic link in its place
         if (fd < 0 && errno == ENOENT && fileWritable) {
@@ -241,10 +246,10 @@ JoinOutcome JoinFile(const std::string& hostPath, const std::string& since) {
     ReleaseFileLock();
     for (int attempt = 0; attempt < 20; ++attempt) {
         bool writable = true;
-        int fd = open(hostPath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        int fd = OpenRegularFile(hostPath, O_RDWR);
         if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
             writable = false;
-            fd = open(hostPath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            fd = OpenRegularFile(hostPath, O_RDONLY);
         }
         if (fd < 0) return JoinOutcome::Missing;
         struct stat st;
@@ -278,8 +283,8 @@ std::vector<LockHolder> OtherRuns(const std::string& hostPath, bool& unnamedRun)
     int companion = companionFd;
     const bool own = fileFd >= 0 && StillNamed(fileFd, hostPath);
     if (!own) {
-        fd = open(hostPath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        companion = open(LockCompanionPath(hostPath).c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        fd = OpenRegularFile(hostPath, O_RDONLY);
+        companion = OpenRegularFile(LockCompanionPath(hostPath), O_RDONLY | O_NOFOLLOW);
     }
     std::vector<LockHolder> runs = LockedSlots(companion);
     // A run in the file holds the in-use lock; one beside the named runs cannot be told

@@ -1,6 +1,8 @@
 #include "platform/files/side_files.h"
 
 #include "platform/files/dos_paths.h"
+#include "platform/host/host_file.h"
+#include "platform/host/regular_file.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -31,7 +33,14 @@ namespace {
 bool EndsInLineBreak(int fd, off_t size) {
     if (size == 0) return true;
     char last = 0;
-    return pread(fd, &last, 1, size - 1) == 1 && last == '\n';
+    return pread(fd, &last, 1, size - 1) != 1 || last == '\n';
+}
+
+// Whether an existing side file may be taken as the database's own (SideFileBelongs).
+bool BelongsBeside(const struct stat& side, const std::string& modelHostPath) {
+    struct stat model{};
+    if (stat(modelHostPath.c_str(), &model) != 0) return S_ISREG(side.st_mode) && side.st_uid == geteuid();
+    return SideFileBelongs(side, model, geteuid());
 }
 
 int WriteAll(int fd, std::string_view bytes) {
@@ -58,19 +67,20 @@ void CommitParent(const std::string& hostPath) {
 }  // namespace
 
 // The file opened for appending, the header or a line break first in its buffer: never
-// through a symbolic link (one planted in a shared directory would have the lines
-// appended to whatever file it names), and a new file given the model's owner and mode.
+// through a symbolic link, and never to a file someone else put in its place (one planted
+// in a shared directory would have the lines appended where they can be read); a new file
+// given the model's owner and mode.
 void BlockAppend::Open(const std::string& hostPath, std::string_view header, const std::string& modelHostPath) {
     path_ = hostPath;
     created_ = true;
-    fd_ = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    struct stat st{};
+    fd_ = OpenRegularFile(hostPath, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW, 0600, &st);
     if (fd_ < 0 && errno == EEXIST) {
         created_ = false;
-        fd_ = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+        fd_ = OpenRegularFile(hostPath, O_WRONLY | O_APPEND | O_NOFOLLOW, 0600, &st);
+        if (fd_ >= 0 && !BelongsBeside(st, modelHostPath)) return Fail(EACCES);
     }
-    if (fd_ < 0) return Fail(errno == ELOOP ? EACCES : errno);
-    struct stat st{};
-    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return Fail(S_ISREG(st.st_mode) ? errno : EACCES);
+    if (fd_ < 0) return Fail(errno == ELOOP ? EACCES : errno);   // a link in its place
     if (created_) {
         struct stat model{};
         if (stat(modelHostPath.c_str(), &model) == 0) {
@@ -90,8 +100,10 @@ void BlockAppend::Open(const std::string& hostPath, std::string_view header, con
     if (st.st_size == 0) {
         pending_.append(header);
     } else {
-        // O_APPEND writes at the end; read the last byte through a second descriptor.
-        const int reader = open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        // O_APPEND writes at the end; read the last byte through a second descriptor. A
+        // last byte that cannot be read adds nothing: a break goes only after a line seen
+        // to be cut short.
+        const int reader = OpenRegularFile(hostPath, O_RDONLY | O_NOFOLLOW);
         if (reader >= 0) {
             if (!EndsInLineBreak(reader, st.st_size)) pending_ += "\r\n";
             close(reader);
@@ -139,18 +151,25 @@ void AppendCommitted(const std::string& hostPath, std::string_view header, std::
     file.Finish();
 }
 
+int ReadSideFile(const std::string& hostPath, const std::string& modelHostPath, std::string& contents) {
+    contents.clear();
+    struct stat st{};
+    const int fd = OpenRegularFile(hostPath, O_RDONLY | O_NOFOLLOW, 0, &st);
+    if (fd < 0) return errno == ELOOP ? EACCES : errno;
+    if (!BelongsBeside(st, modelHostPath)) {
+        close(fd);
+        return EACCES;
+    }
+    return ReadHostFd(fd, contents);
+}
+
 namespace {
 
 int CopyInto(const std::string& from, const std::string& to) {
-    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return errno;
     struct stat st{};
-    if (fstat(in, &st) != 0) {
-        const int error = errno;
-        close(in);
-        return error;
-    }
-    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int in = OpenRegularFile(from, O_RDONLY, 0, &st);
+    if (in < 0) return errno;
+    const int out = OpenRegularFile(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
     if (out < 0) {
         const int error = errno;
         close(in);

@@ -20,8 +20,9 @@ std::string BesideFile(const std::string& hostPath, std::string_view extension);
 // to gather first. A file that does not exist is created and takes the owner, group and
 // mode of modelHostPath (as far as the user may set them); an empty one gets `header`
 // first, in the same write as the first lines. When the file does not end in a line break
-// (an earlier write that was cut short), one goes first. A symbolic link or anything but
-// a plain file in its place is refused (AccessDenied). The first failure of Open, a write
+// (an earlier write that was cut short), one goes first. A symbolic link, anything but
+// a plain file, or a file that does not belong to the database (SideFileBelongs,
+// platform/host/regular_file.h) in its place is refused (AccessDenied). The first failure of Open, a write
 // or Finish sets the pending DOS error (DiskWrite for a full disk); after it nothing more
 // is written.
 class BlockAppend {
@@ -53,6 +54,10 @@ private:
 // failure sets the pending DOS error.
 void AppendCommitted(const std::string& hostPath, std::string_view header, std::string_view bytes,
                      const std::string& modelHostPath);
+
+// The whole of a side file of the database at modelHostPath, when it belongs to it
+// (SideFileBelongs); EACCES for a symbolic link or a file someone else put there.
+int ReadSideFile(const std::string& hostPath, const std::string& modelHostPath, std::string& contents);
 
 // Keeps the file at hostPath also as backupHostPath (replacing an older backup in one
 // step): a second name of the same file where the file system allows it, else a copy

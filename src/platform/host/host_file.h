@@ -6,5 +6,8 @@
 #include <string>
 
 // The whole of a file. 0 on success, else the errno (ENOENT for a file that is not there,
-// EISDIR for a directory).
+// EISDIR for a directory, EACCES for a FIFO, device or socket, which is never opened).
 int ReadHostFile(const std::string& hostPath, std::string& contents);
+
+// The rest of an open file, appended to contents; the descriptor is closed. 0 or the errno.
+int ReadHostFd(int fd, std::string& contents);
