@@ -20,6 +20,7 @@ std::string DatabaseExt;
 char DatabaseDrive = 'C';
 std::int32_t FreeSpace = -1;
 RecordFile DatabaseFile;
+bool AskBeforeCreating = false;
 
 namespace {
 
@@ -116,7 +117,15 @@ bool OpenDatabase(const std::string& argument) {
             if (LastIoResult != IoAnswer::Ok) return false;
             break;
         }
-        const IoAnswer answer = IoStep([] { DosRewrite(DatabaseFile, PartRecordSize); });
+        if (AskBeforeCreating) {
+            const std::size_t slash = DatabasePath.find_last_of("\\/:");
+            const std::string name = slash == std::string::npos ? DatabasePath : DatabasePath.substr(slash + 1);
+            if (!AskInBox("Database " + name + " NOT Found.", "Create a NEW Database ?")) return false;
+            AskBeforeCreating = false;
+            continue;   // made meanwhile by another run: that one is opened
+        }
+        // Never truncated: another run may have made it since it was looked for.
+        const IoAnswer answer = IoStep([] { DosCreateNew(DatabaseFile, PartRecordSize); });
         if (answer == IoAnswer::Abort) return false;
         if (answer == IoAnswer::Ok) {
             HoldDatabase();   // the lock now covers the file itself
@@ -145,4 +154,5 @@ void ResetOpenDatabaseForTest() {
     DatabaseDrive = 'C';
     FreeSpace = -1;
     DatabaseFile = RecordFile{};
+    AskBeforeCreating = false;
 }

@@ -16,6 +16,9 @@ extern std::string DatabaseExt;    // ".DB"
 extern char DatabaseDrive;         // drive letter
 extern std::int32_t FreeSpace;     // running count of free bytes; -1 for an invalid drive
 extern RecordFile DatabaseFile;
+// Set when the database was named on the command line: a missing one is created only
+// after the user says so in a box ("Database NAME NOT Found. Create a NEW Database ?").
+extern bool AskBeforeCreating;
 
 // Settles DatabasePath and its parts from the first command-line argument (empty when
 // there is none).

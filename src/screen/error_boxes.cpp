@@ -2,10 +2,12 @@
 
 #include "platform/console/console.h"
 #include "platform/files/dos.h"
+#include "screen/field_editor.h"
 #include "screen/keys.h"
 #include "screen/text.h"
 #include "screen/windows.h"
 
+#include <algorithm>
 #include <string>
 
 IoAnswer LastIoResult = IoAnswer::Ok;
@@ -40,10 +42,11 @@ const char* IoErrorText(DosError code) {
     }
 }
 
-void ShowError(std::string_view message, int row) {
-    // Longer messages would not fit the screen; none of the program's do.
-    if (message.size() > 72) message = message.substr(0, 72);
-    const int w = message.size() < 27 ? 27 : static_cast<int>(message.size());
+namespace {
+
+// Opens the green box of a message `w` wide (at least 27) whose top edge is at `row`,
+// centred on the screen, with the console's window inside it.
+void OpenMessageBox(int w, int row) {
     const int left = (72 - w) / 2 + 3;
     const int right = left + w + 3;
     const int bottom = row + 6;
@@ -52,6 +55,15 @@ void ShowError(std::string_view message, int row) {
     DrawFrame(left, row, right, bottom);
     DrawShadow(left, row, right, bottom);
     ConWindow(left, row, right - 1, bottom);
+}
+
+}  // namespace
+
+void ShowError(std::string_view message, int row) {
+    // Longer messages would not fit the screen; none of the program's do.
+    if (message.size() > 72) message = message.substr(0, 72);
+    const int w = message.size() < 27 ? 27 : static_cast<int>(message.size());
+    OpenMessageBox(w, row);
     ConTextColor(Red);
     const std::uint16_t previous = SwapCursorShape(CursorHidden);
     WriteAt("Error", w / 2, 2);
@@ -64,6 +76,19 @@ void ShowError(std::string_view message, int row) {
     ReadKeyCode();
     CloseWindow();
     SetCursorShape(previous);
+}
+
+bool AskInBox(std::string_view message, std::string_view question) {
+    if (message.size() > 68) message = message.substr(0, 68);
+    const std::size_t asked = question.size() + 9;   // " [Y/N] N"
+    const int w = static_cast<int>(std::max<std::size_t>({message.size(), asked, 27}));
+    OpenMessageBox(w, 14);
+    ConTextColor(Yellow);
+    WriteAt(Justify(message, w + 3, JustifyMode::Centre), 2, 3);
+    WriteAt(std::string(question), 2 + (w + 3 - static_cast<int>(asked)) / 2, 5);
+    const bool no = AskYesNo('N');
+    CloseWindow();
+    return !no;
 }
 
 IoAnswer ShowIoError(bool allowRetry, DosError e) {

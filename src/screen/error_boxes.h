@@ -1,5 +1,5 @@
 #pragma once
-// The two modal boxes through which every problem is reported.
+// The modal boxes through which every problem is reported, and the one question box.
 
 #include "platform/dos_error.h"
 #include "platform/files/dos.h"
@@ -13,6 +13,10 @@ const char* IoErrorText(DosError code);
 
 // A one-line message in a green box whose top edge is at `row`; waits for any key.
 void ShowError(std::string_view message, int row);
+
+// A question in a green box: the message, and under it the question with " [Y/N] N".
+// True only when Y is pressed; any other key keeps the N.
+bool AskInBox(std::string_view message, std::string_view question);
 
 // What the user answered in the Abort / Retry box; Ok when no box was shown. The numbers
 // are those the answer has always been kept as.

@@ -19,6 +19,7 @@
 #include "screen/error_boxes.h"
 #include "screen/windows.h"
 #include "shell/exit.h"
+#include "shell/missing_database.h"
 
 #include <cstdio>
 #include <new>
@@ -51,6 +52,11 @@ ProgramResult RunProgram(const std::string& argument) {
 int RunOnDatabase(const std::vector<std::string>& args) {
     const std::string argument = args.empty() ? "" : args[0];
     std::string error;
+    const NamedDatabase named = CheckNamedDatabase(argument, error);
+    if (named == NamedDatabase::Refused) {
+        std::fprintf(stderr, "%s\n", PrintableText(error).c_str());
+        return 1;
+    }
     // The database is joined by the opening, once the terminal is set up (a start refused
     // for its terminal leaves nothing beside the database). A signal that ends the run
     // clears its slot in NAME.LCK too.
@@ -61,6 +67,7 @@ int RunOnDatabase(const std::vector<std::string>& args) {
         std::fprintf(stderr, "%s\n", PrintableText(error).c_str());
         return 1;
     }
+    AskBeforeCreating = named == NamedDatabase::Ask;
     const ProgramResult result = RunProgram(argument);
     StopTerminal();
     // A replacement of the database (another run's CleanUp or import) that did not end.

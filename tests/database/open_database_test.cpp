@@ -279,3 +279,44 @@ TEST(OpenDatabase, ANameTooLongForTheFileSystem) {
     ScreenShowing("File Name Too Long");
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
+
+TEST(OpenDatabase, ANamedDatabaseThatIsNotThereIsCreatedOnlyAfterY) {
+    struct Case {
+        const char* answer;
+        bool created;
+    };
+    for (const Case c : {Case{"n", false}, Case{"y", true}, Case{"Y", true}, Case{"\r", false}, Case{"x", false}}) {
+        SCOPED_TRACE(std::string("answer ") + c.answer);
+        HeadlessConsole console;
+        TempDir dir;
+        RecordScreensAtKeyReads(console);
+        console.Type({c.answer});
+        AskBeforeCreating = true;
+        if (c.created) {
+            OpenAndLoad(console, "partfle");
+            EXPECT_TRUE(DosIsOpen(DatabaseFile));
+            EXPECT_EQ(WindowDepth, 1) << "both boxes closed";
+        } else {
+            const ProgramResult end = RunProgram("partfle");
+            EXPECT_EQ(end.code, 0);
+        }
+        const ScreenShot s = ScreenShowing("Create a NEW Database ? [Y/N] N");
+        EXPECT_NE(s.Row(16).find("Database PARTFLE.DB NOT Found."), std::string::npos) << s.Row(16);
+        EXPECT_NE(s.Row(18).find("Create a NEW Database ? [Y/N]"), std::string::npos) << s.Row(18);
+        EXPECT_NE(s.Text(21, 13, 40).find("BRANTOK"), std::string::npos) << "in front of the opening box";
+        EXPECT_EQ(fs::exists(dir.File("PARTFLE.DB")), c.created);
+        if (!c.created) {
+            EXPECT_TRUE(fs::is_empty(dir.path())) << "nothing made, the lock file gone too";
+        }
+    }
+}
+
+TEST(OpenDatabase, ADatabaseMadeWhileTheQuestionWaitedIsOpenedNotEmptied) {
+    HeadlessConsole console;
+    TempDir dir;
+    console.Type({Key::Action([&] { FillDatabase(dir.File("STOCK.DB"), 3); }), "y"});
+    AskBeforeCreating = true;
+    OpenAndLoad(console, "stock");
+    EXPECT_EQ(PartCount, 3);
+    EXPECT_EQ(fs::file_size(dir.File("STOCK.DB")), 3u * PartRecordSize);
+}

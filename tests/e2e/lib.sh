@@ -224,6 +224,14 @@ EOS
     t send-keys -t e2e "bash $(printf '%q' "$WORK/.run-checked.sh")" Enter
 }
 
+# A database named on the command line that is not there yet is made only when the box
+# "Database NAME NOT Found. Create a NEW Database ? [Y/N]" is answered: this answers Y
+# (or the letter given) once the box shows.
+e2e_answer_create() {
+    e2e_wait "Create a NEW Database ? [Y/N] N"
+    e2e_keys "${1:-y}"
+}
+
 # Checks that the terminal is as the shell had it: the user's screen (not the alternate
 # one), a visible cursor, wrapping at the right edge, and (after e2e_run_checked) echo,
 # line editing, signal keys, flow control and CR to LF on, as they were.

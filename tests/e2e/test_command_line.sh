@@ -51,6 +51,7 @@ expect_eq "$(wc -l <"$WORK/err" | tr -d ' ')" 1 "lines on standard error without
 # "--" ends the options: the name after it opens -ODD.DB.
 e2e_start -- -odd
 e2e_wait_running
+e2e_answer_create
 e2e_wait "F10"
 e2e_keys F10
 expect_eq "$(e2e_exit_code)" 0 "exit code after --"

@@ -138,6 +138,7 @@ PY
 mkdir OTHER.JNL
 e2e_run_checked other
 e2e_wait_running
+e2e_answer_create
 edit_screen
 e2e_keys F1
 e2e_wait "Storage Loc. :"

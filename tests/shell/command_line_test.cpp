@@ -73,6 +73,7 @@ std::string Joined(const std::vector<std::string>& items) {
 TEST(CommandLine, EachLineOfArgumentsAndItsOutcome) {
     const std::string usage = "Usage: brantok [DATABASE]";
     const std::string noTerminal = "brantok: standard input and output must be a terminal";
+    const std::string notCreated = " not found; no new database is created without a terminal to ask on";
     const struct {
         std::vector<std::string> args;
         int status;
@@ -89,8 +90,9 @@ TEST(CommandLine, EachLineOfArgumentsAndItsOutcome) {
         {{"-"}, 2, "", "brantok: unknown option -", ""},
         {{"stock", "--export"}, 2, "", "brantok: unknown option --export", ""},   // a command only first
         {{"--location", "A1"}, 2, "", "brantok: unknown option --location", ""},
-        {{"stock"}, 1, "", noTerminal, ""},   // no terminal: nothing created, no lock left
-        {{"--", "--help"}, 1, "", noTerminal, ""},
+        // A named database that is not there: no terminal to ask on, nothing created, no lock left.
+        {{"stock"}, 1, "", "brantok: {dir}/STOCK.DB" + notCreated, ""},
+        {{"--", "--help"}, 1, "", "brantok: {dir}/--HELP.DB" + notCreated, ""},
         {{}, 1, "", noTerminal, ""},
         {{"--export", "a", "b"}, 2, "", "brantok: --export takes one database at most", ""},
         {{"--export", "stock"}, 1, "", "brantok: {dir}/STOCK.DB: No such file or directory", ""},

@@ -200,7 +200,9 @@ void DropImage(RecordFile& f) {
     f.scattered = 0;
 }
 
-void OpenRecordFile(RecordFile& f, int recordSize, bool create) {
+// flags: O_RDWR, with O_CREAT (and O_TRUNC) for a file that may be made.
+void OpenRecordFile(RecordFile& f, int recordSize, int flags) {
+    const bool create = (flags & O_CREAT) != 0;
     if (DosIsOpen(f)) CloseBeforeReopen(f.fd, f.written);
     DropImage(f);
     if (f.name.empty()) {
@@ -214,8 +216,9 @@ void OpenRecordFile(RecordFile& f, int recordSize, bool create) {
         Fail(ProblemCode(r.problem, create));
         return;
     }
-    const int mode = FileMode == FileModeReadOnly ? O_RDONLY : O_RDWR;
-    const int fd = OpenRegular(f.host, create ? O_RDWR | O_CREAT | O_TRUNC : mode, &f.bytes);
+    // An existing file opens to look only when the program is in its read-only mode.
+    if (!create && FileMode == FileModeReadOnly) flags = (flags & ~O_ACCMODE) | O_RDONLY;
+    const int fd = OpenRegular(f.host, flags, &f.bytes);
     if (fd < 0) return;
     f.fd = fd;
     f.recordSize = recordSize > 0 ? recordSize : 128;
@@ -295,8 +298,9 @@ void ReadRecordFromDisk(RecordFile& f, char* bytes) {
 
 }  // namespace
 
-void DosReset(RecordFile& f, int recordSize) { OpenRecordFile(f, recordSize, false); }
-void DosRewrite(RecordFile& f, int recordSize) { OpenRecordFile(f, recordSize, true); }
+void DosReset(RecordFile& f, int recordSize) { OpenRecordFile(f, recordSize, O_RDWR); }
+void DosRewrite(RecordFile& f, int recordSize) { OpenRecordFile(f, recordSize, O_RDWR | O_CREAT | O_TRUNC); }
+void DosCreateNew(RecordFile& f, int recordSize) { OpenRecordFile(f, recordSize, O_RDWR | O_CREAT); }
 
 void DosSeek(RecordFile& f, std::int64_t record) {
     if (Faulted(FileOp::Seek, f.host)) return;

@@ -75,6 +75,7 @@ constexpr std::uint8_t FileModeReadWrite = 2;
 void DosAssign(RecordFile& f, std::string_view dosName);
 void DosReset(RecordFile& f, int recordSize);      // open existing (as FileMode says), record 0
 void DosRewrite(RecordFile& f, int recordSize);    // create or truncate, read/write
+void DosCreateNew(RecordFile& f, int recordSize);  // create if missing, never truncate
 void DosSeek(RecordFile& f, std::int64_t record);
 void DosRead(RecordFile& f, void* buffer);         // one record; 100 when short or past end
 void DosWrite(RecordFile& f, const void* buffer);  // one record at the position
