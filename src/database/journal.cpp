@@ -82,7 +82,7 @@ void JournalWriter::Line(std::string_view action, std::string_view part, std::st
         }
         // One time and one user for every line of the change.
         time_ = LocalTimeIso8601();
-        user_ = RealUserName();
+        user_ = FormulaSafe(RealUserName());
         // The journal byte of the database's lock area, never a lock on the journal
         // itself, so that its readers never fail: the lines of two runs never interleave
         // or tear, and each run finds the end the others left.

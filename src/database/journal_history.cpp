@@ -70,7 +70,12 @@ std::string HistoryTable(std::string_view journal, const std::vector<std::string
             damaged.push_back("line " + std::to_string(lineNo) + ": damaged: " + PrintableText(line));
             continue;
         }
-        const std::vector<std::string>& f = rows[0].fields;
+        // The texts as they are, without the escape that keeps spreadsheets from taking
+        // them for formulas.
+        std::vector<std::string>& f = rows[0].fields;
+        const bool textValues = IsTextColumn(FindColumn(f[4]));
+        for (const std::size_t i : {std::size_t{1}, std::size_t{3}, std::size_t{5}, std::size_t{6}})
+            if (i < 5 || textValues) f[i] = std::string(WithoutFormulaEscape(f[i]));
         if (!wanted.empty() && !asked(f[3]) && !(f[4] == ColumnNames[ColumnPartNumber] && asked(f[5]))) continue;
         HistoryRow row;
         for (std::size_t i = 0; i < HistoryColumns; ++i) row[i] = PrintableText(f[i]);

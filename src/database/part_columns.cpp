@@ -154,25 +154,50 @@ std::string MoneyCsvText(const Real48& value) {
     return buffer;
 }
 
+bool IsTextColumn(int column) {
+    switch (column) {
+        case ColumnPartNumber:
+        case ColumnDescription:
+        case ColumnSupplier1:
+        case ColumnSupplier2:
+        case ColumnComment:
+        case ColumnLocation:
+        case ColumnLastModified: return true;
+        default: return false;
+    }
+}
+
+std::string FormulaSafe(std::string text) {
+    if (!text.empty() && std::string_view("=+-@\t\r'").find(text.front()) != std::string_view::npos)
+        text.insert(text.begin(), '\'');
+    return text;
+}
+
+std::string_view WithoutFormulaEscape(std::string_view text) {
+    if (!text.empty() && text.front() == '\'') text.remove_prefix(1);
+    return text;
+}
+
 std::string ColumnText(const PartRecord& r, int column) {
     switch (column) {
-        case ColumnPartNumber: return TextOf(r.PartNumber);
-        case ColumnDescription: return TextOf(r.Description);
-        case ColumnSupplier1: return TextOf(r.Supplier1);
-        case ColumnSupplier2: return TextOf(r.Supplier2);
-        case ColumnComment: return TextOf(r.Comment);
-        case ColumnLocation: return TextOf(r.Location);
+        case ColumnPartNumber: return FormulaSafe(TextOf(r.PartNumber));
+        case ColumnDescription: return FormulaSafe(TextOf(r.Description));
+        case ColumnSupplier1: return FormulaSafe(TextOf(r.Supplier1));
+        case ColumnSupplier2: return FormulaSafe(TextOf(r.Supplier2));
+        case ColumnComment: return FormulaSafe(TextOf(r.Comment));
+        case ColumnLocation: return FormulaSafe(TextOf(r.Location));
         case ColumnQty: return std::to_string(r.Qty);
         case ColumnMinQty: return std::to_string(r.MinQty);
         case ColumnCost: return MoneyCsvText(r.Cost);
         case ColumnPrice: return MoneyCsvText(r.Price);
-        case ColumnLastModified: return Cp437ToUtf8(r.LastModified.Str());
+        case ColumnLastModified: return FormulaSafe(Cp437ToUtf8(r.LastModified.Str()));
         case ColumnDeleted: return MarkedDeleted(r) ? "yes" : "";
         default: return "";
     }
 }
 
 bool PutColumn(PartRecord& r, int column, std::string_view value, bool decimalComma, std::string& fault) {
+    if (IsTextColumn(column)) value = WithoutFormulaEscape(value);
     switch (column) {
         case ColumnPartNumber: return PutText(r.PartNumber, value, true, fault);
         case ColumnDescription: return PutText(r.Description, value, false, fault);

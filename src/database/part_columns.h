@@ -34,11 +34,21 @@ int FindColumn(std::string_view name);
 // zero is "0".
 std::string MoneyCsvText(const Real48& value);
 
-// A column's value of a record as the export writes it.
+// Whether a column holds text (every column but the numbers and Deleted).
+bool IsTextColumn(int column);
+
+// A text as the export and the journal write it, so that no spreadsheet takes it for a
+// formula: one that begins with "=", "+", "-", "@", a tab or a CR gets an apostrophe in
+// front, and so does one that really begins with an apostrophe, so that reading back
+// (WithoutFormulaEscape: one leading apostrophe dropped) gives every text exactly.
+std::string FormulaSafe(std::string text);
+std::string_view WithoutFormulaEscape(std::string_view text);
+
+// A column's value of a record as the export writes it (texts FormulaSafe).
 std::string ColumnText(const PartRecord& record, int column);
 
 // Puts a column's value as read from a CSV file into a record, as the form stores what
-// is typed: texts in code page 437, upper-cased (the part number also left-aligned) and
+// is typed (a text without its formula escape): texts in code page 437, upper-cased (the part number also left-aligned) and
 // blank-padded to the field's width, numbers within the form's limits. `decimalComma`
 // takes "12,5" as a number. Last Modified is stored as given, Deleted is only checked
 // ("yes" or empty): the stamp of a row is settled by its caller. Empty numbers are 0.

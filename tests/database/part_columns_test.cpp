@@ -123,3 +123,28 @@ TEST(PartColumns, WhatCannotBeStoredIsAFault) {
 }
 
 }  // namespace
+
+TEST(PartColumns, TextsThatASpreadsheetWouldRunAreEscapedAndReadBackExactly) {
+    struct Case {
+        std::string stored, written;
+    };
+    const Case cases[] = {
+        {"=1+1", "'=1+1"}, {"+2", "'+2"}, {"-3", "'-3"}, {"@SUM(A1)", "'@SUM(A1)"},
+        {"'QUOTED", "''QUOTED"}, {"''", "'''"}, {"A=B", "A=B"}, {"PLAIN", "PLAIN"}, {"", ""},
+    };
+    for (const Case& c : cases) {
+        PartRecord r = BlankRecord();
+        std::string fault;
+        // A text as the form stores it, read back from what the export writes.
+        ASSERT_TRUE(PutColumn(r, ColumnDescription, c.written, false, fault)) << c.written << ": " << fault;
+        EXPECT_EQ(ColumnText(r, ColumnDescription), c.written) << c.stored;
+        EXPECT_EQ(WithoutFormulaEscape(c.written), c.stored);
+    }
+    for (const char* raw : {"\t", "\r"}) EXPECT_EQ(FormulaSafe(std::string(raw) + "x"), std::string("'") + raw + "x");
+    // Numbers are never escaped: a negative quantity stays a number.
+    PartRecord r = BlankRecord();
+    r.Qty = -5;
+    EXPECT_EQ(ColumnText(r, ColumnQty), "-5");
+    std::string fault;
+    EXPECT_FALSE(PutColumn(r, ColumnQty, "'5", false, fault)) << "an apostrophe is no part of a number";
+}
