@@ -64,6 +64,7 @@ ImportPlan PlanImport(std::string_view csv, const std::vector<PartRecord>& store
     for (std::size_t i = 0; i < stored.size(); ++i) byNumber.emplace(Key(stored[i].PartNumber), i);
     std::map<std::string, int> seen;               // part number -> line it was on
     std::size_t count = stored.size();
+    int firstBeyond = 0;   // the line of the first new part there is no room for
 
     for (std::size_t r = 1; r < rows.size(); ++r) {
         const CsvRow& row = rows[r];
@@ -113,9 +114,10 @@ ImportPlan PlanImport(std::string_view csv, const std::vector<PartRecord>& store
             }
         }
         if (!fine) continue;
+        // New parts beyond what the database holds are counted, not kept: one fault
+        // tells them all at the end.
         if (!existing && ++count > static_cast<std::size_t>(MaxParts)) {
-            plan.faults.push_back(Fault(row.line, ColumnPartNumber,
-                                        "more parts than the database holds (" + std::to_string(MaxParts) + ")"));
+            if (firstBeyond == 0) firstBeyond = row.line;
             continue;
         }
 
@@ -142,6 +144,14 @@ ImportPlan PlanImport(std::string_view csv, const std::vector<PartRecord>& store
             plan.records.push_back(after);
             ++plan.added;
         }
+    }
+    if (firstBeyond != 0) {
+        const std::size_t fresh = count - stored.size();
+        plan.faults.push_back(Fault(firstBeyond, ColumnPartNumber,
+                                    "more parts than the database holds (" + std::to_string(MaxParts) + "): " +
+                                        std::to_string(stored.size()) + " stored and " + std::to_string(fresh) +
+                                        " new make " + std::to_string(count) + ", " +
+                                        std::to_string(count - static_cast<std::size_t>(MaxParts)) + " too many"));
     }
     return plan;
 }

@@ -139,7 +139,14 @@ TEST(ImportParts, AHeaderThatCannotBeReadIsAFault) {
 TEST(ImportParts, NoMorePartsThanTheDatabaseHolds) {
     const std::vector<PartRecord> stored = GeneratedParts(MaxParts - 1);
     const ImportPlan plan = PlanImport("Part Number\nP00001\nNEW-1\nNEW-2\n", stored, Today);
-    EXPECT_EQ(plan.faults, std::vector<std::string>{"line 4, Part Number: more parts than the database holds (3000)"});
+    EXPECT_EQ(plan.faults, std::vector<std::string>{"line 4, Part Number: more parts than the database holds (3000): "
+                                                    "2999 stored and 2 new make 3001, 1 too many"});
+    // However many rows are too many, one line tells them, with the counts.
+    std::string csv = "Part Number,Qty\n";
+    for (int n = 0; n < 30000; ++n) csv += "NEW-" + std::to_string(n) + ",1\n";
+    const ImportPlan many = PlanImport(csv, GeneratedParts(10), Today);
+    EXPECT_EQ(many.faults, std::vector<std::string>{"line 2992, Part Number: more parts than the database holds "
+                                                    "(3000): 10 stored and 30000 new make 30010, 27010 too many"});
 }
 
 TEST(ImportParts, AnyBytesAreEitherFaultsOrAPlanTheDatabaseCanHold) {

@@ -151,16 +151,21 @@ void AppendCommitted(const std::string& hostPath, std::string_view header, std::
     file.Finish();
 }
 
+int OpenSideFile(const std::string& hostPath, const std::string& modelHostPath, struct stat& st) {
+    const int fd = OpenRegularFile(hostPath, O_RDONLY | O_NOFOLLOW, 0, &st);
+    if (fd < 0) return errno == ELOOP ? -EACCES : -errno;   // a link in its place
+    if (!BelongsBeside(st, modelHostPath)) {
+        close(fd);
+        return -EACCES;
+    }
+    return fd;
+}
+
 int ReadSideFile(const std::string& hostPath, const std::string& modelHostPath, std::string& contents) {
     contents.clear();
     struct stat st{};
-    const int fd = OpenRegularFile(hostPath, O_RDONLY | O_NOFOLLOW, 0, &st);
-    if (fd < 0) return errno == ELOOP ? EACCES : errno;
-    if (!BelongsBeside(st, modelHostPath)) {
-        close(fd);
-        return EACCES;
-    }
-    return ReadHostFd(fd, contents);
+    const int fd = OpenSideFile(hostPath, modelHostPath, st);
+    return fd < 0 ? -fd : ReadHostFd(fd, contents);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/stat.h>
 #include <string_view>
 
 // The file beside hostPath with the same name and another extension: "/d/PARTFILE.DB"
@@ -58,6 +59,8 @@ void AppendCommitted(const std::string& hostPath, std::string_view header, std::
 // The whole of a side file of the database at modelHostPath, when it belongs to it
 // (SideFileBelongs); EACCES for a symbolic link or a file someone else put there.
 int ReadSideFile(const std::string& hostPath, const std::string& modelHostPath, std::string& contents);
+// The same side file opened for reading: its descriptor and status, or minus the errno.
+int OpenSideFile(const std::string& hostPath, const std::string& modelHostPath, struct stat& st);
 
 // Keeps the file at hostPath also as backupHostPath (replacing an older backup in one
 // step): a second name of the same file where the file system allows it, else a copy
