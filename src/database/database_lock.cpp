@@ -75,6 +75,9 @@ void LockDatabase(const std::string& argument) {
 }
 
 void HoldDatabase() {
+    // A file that is not a stock database is never changed: it needs no lock, and no
+    // lock file is made beside it.
+    if (LookOnlyWhy() == LookOnlyReason::NotStockDatabase) return;
     const std::string host = HostPath(DatabasePath);
     if (host.empty()) return;   // no file can be there: the opening's own box says why
     JoinOutcome outcome = JoinFile(host, Since());

@@ -1,8 +1,14 @@
 #include "database/foreign_file.h"
 
 #include "database/part_record.h"
+#include "platform/host/regular_file.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 
@@ -40,13 +46,55 @@ bool RecordFails(std::string_view record) {
     return true;   // empty, or nothing but control and blank bytes
 }
 
+// The count of whole records that fail, record by record as the file is read.
+class Judge {
+public:
+    void Add(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const std::size_t take = std::min(bytes.size(), static_cast<std::size_t>(PartRecordSize) - partial_.size());
+            partial_.append(bytes.substr(0, take));
+            bytes.remove_prefix(take);
+            if (partial_.size() < static_cast<std::size_t>(PartRecordSize)) break;
+            ++whole_;
+            if (RecordFails(partial_)) ++failed_;
+            partial_.clear();
+        }
+    }
+    bool Foreign() const {
+        if (whole_ == 0) return !partial_.empty() && RecordFails(partial_);
+        return failed_ * 2 > whole_;
+    }
+
+private:
+    std::string partial_;
+    std::size_t whole_ = 0;
+    std::size_t failed_ = 0;
+};
+
 }  // namespace
 
 bool LooksForeign(std::string_view bytes) {
-    const std::size_t whole = bytes.size() / PartRecordSize;
-    if (whole == 0) return !bytes.empty() && RecordFails(bytes);
-    std::size_t failed = 0;
-    for (std::size_t n = 0; n < whole; ++n)
-        if (RecordFails(bytes.substr(n * PartRecordSize, PartRecordSize))) ++failed;
-    return failed * 2 > whole;
+    Judge judge;
+    judge.Add(bytes);
+    return judge.Foreign();
 }
+
+bool FileLooksForeign(const std::string& hostPath) {
+    const int fd = OpenRegularFile(hostPath, O_RDONLY);
+    if (fd < 0) return false;
+    Judge judge;
+    char block[65536];
+    for (;;) {
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        judge.Add(std::string_view(block, static_cast<std::size_t>(n)));
+    }
+    close(fd);
+    return judge.Foreign();
+}
+

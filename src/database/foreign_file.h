@@ -2,6 +2,7 @@
 // Telling a stock database from a file that plainly is not one (a text, another
 // program's database, a document), so that such a file is only ever looked at.
 
+#include <string>
 #include <string_view>
 
 // True when the bytes are plainly not a database of part records. A record fails when
@@ -11,3 +12,7 @@
 // shorter than one record is judged by what there is of its one record; an empty file
 // is a new database.
 bool LooksForeign(std::string_view bytes);
+
+// The same rule over the file at hostPath, read a block at a time. False when it cannot
+// be read (the opening then says why).
+bool FileLooksForeign(const std::string& hostPath);

@@ -16,8 +16,8 @@ bool IsDirectory(const std::string& path) {
 }  // namespace
 
 NamedDatabase CheckNamedDatabase(const std::string& argument, std::string& message) {
-    if (argument.empty()) return NamedDatabase::Open;
     SettleDatabasePath(argument);
+    if (argument.empty()) return NamedDatabase::Open;
     if (FileExists(DatabasePath)) return NamedDatabase::Open;
     // A name that cannot be a file at all gets the opening's own box.
     const std::string host = HostPath(DatabasePath);

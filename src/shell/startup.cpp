@@ -3,6 +3,8 @@
 #include "browse/edit_screen.h"
 #include "database/cleanup.h"
 #include "database/database_lock.h"
+#include "database/foreign_file.h"
+#include "database/look_only.h"
 #include "database/look_only.h"
 #include "database/open_database.h"
 #include "database/part_index.h"
@@ -57,6 +59,10 @@ int RunOnDatabase(const std::vector<std::string>& args) {
         std::fprintf(stderr, "%s\n", PrintableText(error).c_str());
         return 1;
     }
+    // A file that is plainly not a stock database is only looked at, and nothing is made
+    // beside it (not even the lock file: the opening takes no lock on it).
+    if (named == NamedDatabase::Open && FileExists(DatabasePath) && FileLooksForeign(HostRealPathOf(DatabasePath)))
+        EnterLookOnly(LookOnlyReason::NotStockDatabase);
     // The database is joined by the opening, once the terminal is set up (a start refused
     // for its terminal leaves nothing beside the database). A signal that ends the run
     // clears its slot in NAME.LCK too.

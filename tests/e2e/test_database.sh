@@ -52,7 +52,7 @@ if [ "$(id -u)" = 0 ]; then
     fi
 fi
 if [ "$prefix" != "skip" ]; then
-    printf 'some bytes that must stay as they are' > "$WORK/LOCKED.DB"
+    e2e_record BOLT-M6 "BOLT M6X20" ACME "" "" "$E2E_MONEY_1" "$E2E_MONEY_1" 5 1 " 1-Mar-2026" A1 > "$WORK/LOCKED.DB"
     chmod 444 "$WORK/LOCKED.DB"
     before="$(md5sum < "$WORK/LOCKED.DB")"
     rm -f "$WORK/exit-code"

@@ -45,13 +45,20 @@ expect_eq "$(e2e_rec_bytes "$WORK/WIDE.DB" 1 17 1 | od -An -tu1 | tr -d ' ')" 25
 # ---- One session over a file ---------------------------------------------------------------
 # session NAME RECORDS: every screen of the list, the form, the Master Parts File and the
 # information screen; the EDIT screen at each pan position is kept in NAME.pan0 to .pan3,
-# the print file in NAME.LST.
+# the print file in NAME.LST. With a third argument "foreign", the file is one whose
+# records all fail (no stock database): it opens to look only, the reason told first.
 session() {
-    local name="$1" records="$2" sum pan heading
+    local name="$1" records="$2" foreign="${3:-}" sum pan heading
     sum="$(md5sum <"$WORK/$name.DB")"
     t send-keys -t e2e "clear" Enter
     e2e_run_checked "$name"
     e2e_wait_running
+    if [ "$foreign" = foreign ]; then
+        e2e_wait "Database Opened to LOOK ONLY"
+        expect_screen "This File is NOT a Stock Database"
+        e2e_keys Enter
+        e2e_wait_gone "LOOK ONLY"
+    fi
     e2e_wait "$(printf '%04d:%04d' "$records" $((records / 2 + 1)))"
     heading=""
     for pan in 0 1 2 3; do
@@ -123,12 +130,12 @@ heading_changed() { [ "$(e2e_row 2)" != "$1" ] && echo changed; }
 
 e2e_shell
 session GOOD 3
-session WIDE 3
+session WIDE 3 foreign
 for pan in 0 1 2 3; do
     cmp -s "$WORK/GOOD.pan$pan" "$WORK/WIDE.pan$pan" ||
         fail "WIDE.DB's list at pan $pan: $(diff "$WORK/GOOD.pan$pan" "$WORK/WIDE.pan$pan" | head -4)"
 done
 cmp -s "$WORK/GOOD.LST" "$WORK/WIDE.LST" || fail "WIDE.DB's print file differs from GOOD.DB's"
-session RANDOM 5
+session RANDOM 5 foreign
 
 e2e_pass
