@@ -445,3 +445,30 @@ TEST(Printer, PdfDestinationGetsEachRunRenderedReplacingTheLast) {
     PrnClose();
     EXPECT_TRUE(LiveChildren().empty());
 }
+
+// A wrapper script that starts children of its own (a `sleep` in the background, and
+// one that ignores SIGTERM): Abort ends the whole group and reaps it, so none of them is
+// left running with another parent.
+TEST(Printer, AWrapperScriptsChildrenEndWithItAtAbort) {
+    HeadlessConsole console;
+    TempDir dir;
+    const std::string pids = dir.File("pids");
+    const std::string script = dir.File("wrapper.sh");
+    WriteScript(script, "sleep 60 & echo $! > '" + pids + "'\n"
+                        "(trap '' TERM; sleep 60) & echo $! >> '" + pids + "'\n"
+                        "sleep 60 > /dev/null\n");
+    SetPrinterDestinationForTest("|" + script);
+    PrnOpen();
+    ASSERT_EQ(PrinterStatus(0), DosError::None);
+    for (int i = 0; i < 200 && ReadAll(pids).size() < 4; ++i) usleep(10000);
+    std::vector<pid_t> children;
+    std::istringstream in(ReadAll(pids));
+    for (pid_t p; in >> p;) children.push_back(p);
+    ASSERT_EQ(children.size(), 2u);
+    console.TypeAfterPolls(2, {"A"});
+    PrnWrite(std::string(1 << 20, 'x'));   // the wrapper reads nothing: the write waits
+    PrnAbort();
+    PrnClose();
+    for (const pid_t p : children) EXPECT_NE(kill(p, 0), 0) << "child " << p << " survived";
+    EXPECT_TRUE(LiveChildren().empty());
+}

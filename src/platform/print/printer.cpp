@@ -1,6 +1,7 @@
 #include "platform/print/printer.h"
 
 #include "platform/console/console.h"
+#include "platform/print/command_group.h"
 #include "platform/print/print_contract.h"
 #include "platform/print/print_helper.h"
 
@@ -246,24 +247,27 @@ void CloseFds() {
 
 // Ends the command: its input closed, a moment to end by itself, SIGTERM, then SIGKILL
 // after a short grace; always reaped. The helper gets SIGTERM first (it would take the
-// end of its input for a complete job) and a little longer, to cancel its job.
+// end of its input for a complete job) and a little longer, to cancel its job. The
+// signals go to the command's whole process group, and whatever of the group is left
+// once its first process has ended is ended too: no child of a wrapper survives.
 void EndCommand() {
     if (prn.child < 0) {
         CloseFds();
         return;
     }
     const bool helper = prn.destination.kind == DestinationKind::Helper;
-    if (helper && !ChildEnded()) kill(prn.child, SIGTERM);
+    if (helper && !ChildEnded()) kill(-prn.child, SIGTERM);
     CloseFds();
     if (!WaitForEnd(helper ? HelperCancelMs : AbortGraceMs, false)) {
-        if (!helper) kill(prn.child, SIGTERM);
+        if (!helper) kill(-prn.child, SIGTERM);
         if (helper || !WaitForEnd(AbortGraceMs, false)) {
-            kill(prn.child, SIGKILL);
+            kill(-prn.child, SIGKILL);
             int status = 0;
             while (waitpid(prn.child, &status, 0) < 0 && errno == EINTR) {
             }
         }
     }
+    EndCommandGroup(prn.child, AbortGraceMs);
     prn.child = -1;
     prn.childEnded = false;
 }
@@ -315,6 +319,7 @@ bool StartCommand(std::vector<std::string> args, bool answers) {
         [[maybe_unused]] ssize_t n = write(report[1], &e, sizeof e);
         _exit(127);
     }
+    if (pid > 0) WatchCommandGroup(pid);
     close(in[0]);
     if (answer[1] >= 0) close(answer[1]);
     close(report[1]);
