@@ -9,7 +9,6 @@
 #include "platform/files/file_lock.h"
 #include "platform/host/account.h"
 #include "platform/host/program_end.h"
-#include "platform/host/wall_time.h"
 #include "platform/platform.h"
 #include "screen/error_boxes.h"
 #include "screen/windows.h"
@@ -20,14 +19,8 @@
 namespace {
 
 std::string refusalAtEnd;
-std::string since;   // when this run started, for its slot
 
 constexpr unsigned RetryStepMs = 50;
-
-const std::string& Since() {
-    if (since.empty()) since = LocalTimeIso8601();
-    return since;
-}
 
 // "ann on shop1", for messages; what is not known is left out.
 std::string RunName(const LockHolder& run) {
@@ -70,7 +63,7 @@ void LockDatabase(const std::string& argument) {
     const std::string host = HostPath(DatabasePath);
     // A name that cannot be a file is refused by the opening itself, with its box.
     if (host.empty()) return;
-    const JoinOutcome outcome = JoinFile(host, Since());
+    const JoinOutcome outcome = JoinFile(host);
     if (outcome != JoinOutcome::Replacing) TakeOutcome(outcome);
 }
 
@@ -80,7 +73,7 @@ void HoldDatabase() {
     if (LookOnlyWhy() == LookOnlyReason::NotStockDatabase) return;
     const std::string host = HostPath(DatabasePath);
     if (host.empty()) return;   // no file can be there: the opening's own box says why
-    JoinOutcome outcome = JoinFile(host, Since());
+    JoinOutcome outcome = JoinFile(host);
     if (outcome == JoinOutcome::Replacing) {
         OpenWindow(20, 10, 60, 16, Blue);
         DrawFrame(20, 10, 60, 16);
@@ -89,7 +82,7 @@ void HoldDatabase() {
         const std::uint64_t start = Platform.NowMs();
         while (outcome == JoinOutcome::Replacing && Platform.NowMs() - start < ReplacementWaitMs) {
             ConDelay(RetryStepMs);
-            outcome = JoinFile(host, Since());
+            outcome = JoinFile(host);
         }
         CloseWindow();
         if (outcome == JoinOutcome::Replacing) {
@@ -149,5 +142,4 @@ void UnlockDatabase() { ReleaseFileLock(); }
 
 void ResetDatabaseLockForTest() {
     refusalAtEnd.clear();
-    since.clear();
 }

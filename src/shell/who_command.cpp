@@ -5,6 +5,7 @@
 #include "platform/files/dos.h"
 #include "platform/files/file_lock.h"
 #include "platform/host/account.h"
+#include "platform/host/wall_time.h"
 #include "shell/data_commands.h"
 
 #include <cstdio>
@@ -28,7 +29,7 @@ int RunWho(const std::vector<std::string>& args) {
     for (const LockHolder& run : runs) {
         const std::string account = run.uid >= 0 ? AccountNameOf(static_cast<unsigned long>(run.uid)) : "?";
         std::printf("%-8ld %-20s %-12s %s\n", run.pid, PrintableText(run.host).c_str(), PrintableText(account).c_str(),
-                    PrintableText(run.since).c_str());
+                    run.since > 0 ? LocalTimeIso8601At(run.since).c_str() : "?");
     }
     if (unnamed) std::printf("a reader not named\n");
     return 0;

@@ -6,9 +6,10 @@
 #include "platform/platform.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@ bool companionWritable = false;
 volatile int slot = -1;   // this run's slot, -1 for none
 long heldRecord = -1;
 char slotText[SlotBytes]; // what this run's slot holds
+std::int64_t since = 0;   // when this run first joined a file
 char blankSlot[SlotBytes];
 
 constexpr char Magic[] = "BRANTOK LOCKS 1\n";
@@ -82,32 +84,30 @@ std::string Field(std::string text, std::size_t width) {
     return text;
 }
 
-void FillSlotText(const std::string& since, long record) {
+// The slot's fields, each padded to its width, without the formatting machinery of
+// printf (the start pays for every page it brings in).
+void PutField(char*& at, std::string_view text, std::size_t width) {
+    const std::size_t n = std::min(text.size(), width);
+    std::memcpy(at, text.data(), n);
+    at += width + 1;   // the blanks are there already
+}
+
+void FillSlotText(long record) {
+    if (since == 0) since = static_cast<std::int64_t>(time(nullptr));
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
-    const std::string recordText = record < 0 ? "-" : std::to_string(record);
-    char line[SlotBytes + 1];
-    std::snprintf(line, sizeof line, "%-10ld %-48s %-10lu %-25s %-8s", static_cast<long>(getpid()),
-                  Field(host, 48).c_str(), static_cast<unsigned long>(getuid()), Field(since, 25).c_str(),
-                  recordText.c_str());
     std::memset(slotText, ' ', sizeof slotText);
-    std::memcpy(slotText, line, std::min<std::size_t>(std::strlen(line), SlotBytes - 1));
+    char* at = slotText;
+    PutField(at, std::to_string(static_cast<long>(getpid())), 10);
+    PutField(at, Field(host, 48), 48);
+    PutField(at, std::to_string(static_cast<unsigned long>(getuid())), 10);
+    PutField(at, std::to_string(since), 20);
+    PutField(at, record < 0 ? std::string("-") : std::to_string(record), 8);
     slotText[SlotBytes - 1] = '\n';
 }
 
 void WriteSlot() {
     if (companionFd >= 0 && slot >= 0) (void)!pwrite(companionFd, slotText, SlotBytes, SlotAt(slot));
-}
-
-std::string SinceOfSlot() {
-    std::string text(slotText, SlotBytes);
-    std::size_t at = 0;
-    for (int field = 0; field < 3; ++field) {
-        at = text.find_first_not_of(' ', at);
-        at = text.find(' ', at);
-    }
-    at = text.find_first_not_of(' ', at);
-    return text.substr(at, text.find(' ', at) - at);
 }
 
 bool ParseSlot(const char* bytes, LockHolder& holder) {
@@ -130,7 +130,8 @@ bool ParseSlot(const char* bytes, LockHolder& holder) {
     holder.host = Field(fields[1], 48);
     holder.uid = std::strtol(fields[2].c_str(), &end, 10);
     if (*end != '\0') holder.uid = -1;
-    holder.since = Field(fields[3], 25);
+    holder.since = std::strtoll(fields[3].c_str(), &end, 10);
+    if (*end != '\0' || holder.since < 0) holder.since = 0;
     holder.record = fields[4] == "-" ? -1 : std::strtol(fields[4].c_str(), nullptr, 10);
     return true;
 }
@@ -179,7 +180,7 @@ bool CompanionIsOurs(int fd, const struct stat& database) {
 
 // Opens (a writer: or makes) the companion and takes a slot. False when the one in place
 // is not ours.
-bool JoinCompanion(const std::string& path, const struct stat& database, const std::string& since) {
+bool JoinCompanion(const std::string& path, const struct stat& database) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         // A run that may only read the database still takes a slot in a companion that
         // it may write; it never makes one.
@@ -220,7 +221,7 @@ bool JoinCompanion(const std::string& path, const struct stat& database, const s
                 }
                 Unlock(fd, 0, CompanionHeaderBytes);
             }
-            FillSlotText(since, -1);
+            FillSlotText(-1);
             for (int i = 0; i < MaxSlots; ++i) {
                 if (SetLock(fd, F_WRLCK, SlotAt(i), SlotBytes) != Try::Locked) continue;
                 companionFd = fd;
@@ -241,7 +242,7 @@ bool JoinCompanion(const std::string& path, const struct stat& database, const s
 
 std::string LockCompanionPath(const std::string& hostPath) { return HostSibling(HostRealPath(hostPath), ".LCK"); }
 
-JoinOutcome JoinFile(const std::string& hostPath, const std::string& since) {
+JoinOutcome JoinFile(const std::string& hostPath) {
     if (fileFd >= 0 && StillNamed(fileFd, hostPath)) return JoinOutcome::Joined;
     ReleaseFileLock();
     for (int attempt = 0; attempt < 20; ++attempt) {
@@ -269,7 +270,7 @@ JoinOutcome JoinFile(const std::string& hostPath, const std::string& since) {
         }
         fileFd = fd;
         fileWritable = writable;
-        return JoinCompanion(LockCompanionPath(hostPath), st, since) ? JoinOutcome::Joined : JoinOutcome::NotOurs;
+        return JoinCompanion(LockCompanionPath(hostPath), st) ? JoinOutcome::Joined : JoinOutcome::NotOurs;
     }
     return JoinOutcome::Replacing;
 }
@@ -311,12 +312,12 @@ bool LockRecord(long record, LockHolder& holder) {
     holder = LockHolder{};
     if (fileFd < 0 || !fileWritable || record < 0) return true;
     if (slot >= 0) {
-        FillSlotText(SinceOfSlot(), record);
+        FillSlotText(record);
         WriteSlot();
     }
     if (SetLock(fileFd, F_WRLCK, RecordLockBase + record, 1) == Try::Busy) {
         if (slot >= 0) {
-            FillSlotText(SinceOfSlot(), -1);
+            FillSlotText(-1);
             WriteSlot();
         }
         for (const LockHolder& run : LockedSlots(companionFd))
@@ -332,7 +333,7 @@ void UnlockRecord() {
     Unlock(fileFd, RecordLockBase + heldRecord, 1);
     heldRecord = -1;
     if (slot >= 0) {
-        FillSlotText(SinceOfSlot(), -1);
+        FillSlotText(-1);
         WriteSlot();
     }
 }
@@ -396,7 +397,10 @@ void ReleaseFileLockFromSignal() {
     }
 }
 
-void ResetFileLockForTest() { ReleaseFileLock(); }
+void ResetFileLockForTest() {
+    ReleaseFileLock();
+    since = 0;
+}
 
 namespace {
 

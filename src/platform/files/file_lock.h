@@ -40,8 +40,9 @@ constexpr std::int64_t RecordLockBase = LockAreaBase + 16;
 //   header: "BRANTOK LOCKS 1\n", then at ChangeCounterOffset the change counter (eight
 //           bytes, little-endian: platform/files/change_counter.h), then blanks and a
 //           line break to its end;
-//   slot:   "pid host uid since record", each field padded with blanks, a line break
-//           last; a cleared slot is blanks and a line break. `record` is the record
+//   slot:   "pid host uid since record", each field padded with blanks (widths 10, 48,
+//           10, 20, 8), a line break last; `since` is seconds since 1970 (UTC). A cleared
+//           slot is blanks and a line break. `record` is the record
 //           number the run holds on its form, "-" when none.
 // The change counter goes up by one with every write of record bytes, under the write
 // range; a reader takes and drops a read lock on its bytes before it reads them (that gets
@@ -54,7 +55,7 @@ struct LockHolder {
     long pid = 0;            // 0 when not known
     std::string host;        // empty when not known
     long uid = -1;           // -1 when not known
-    std::string since;       // ISO 8601 local time
+    std::int64_t since = 0;  // when it started: seconds since 1970 (UTC); 0 when not known
     long record = -1;        // the record on its form, -1 for none
 };
 
@@ -69,9 +70,8 @@ enum class JoinOutcome {
 // Joins the file at hostPath: opens it (for reading only where the user may not write
 // it), takes the in-use read lock, checks that the name still reaches the file locked
 // (else opens it again), then takes a slot in the companion (never creating one when the
-// file may only be read). `since` is written into the slot. A run already in the file
-// the name reaches stays in.
-JoinOutcome JoinFile(const std::string& hostPath, const std::string& since);
+// file may only be read). A run already in the file the name reaches stays in.
+JoinOutcome JoinFile(const std::string& hostPath);
 // True when the file was opened for writing.
 bool JoinedForWriting();
 // True while this run is in a file (its in-use lock held).

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <ctime>
 
-std::string LocalTimeIso8601() {
-    const std::time_t now = std::time(nullptr);
+std::string LocalTimeIso8601() { return LocalTimeIso8601At(static_cast<std::int64_t>(std::time(nullptr))); }
+
+std::string LocalTimeIso8601At(std::int64_t seconds) {
+    const auto now = static_cast<std::time_t>(seconds);
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[40];
