@@ -83,7 +83,7 @@ int WaitFor(pid_t pid) {
 }
 
 // Gives the input and takes the output at once, so that neither side waits on a full
-// pipe; the input ends early when the program stops reading.
+// pipe (`in` does not block); the input ends early when the program stops reading.
 void Exchange(int in, const std::string& input, int out, std::string* output) {
     std::size_t at = 0;
     if (input.empty()) {
@@ -163,6 +163,9 @@ int RunWithInput(const std::vector<std::string>& arguments, const std::string& i
         close(out[0]);
         return -1;
     }
+    // Our end of its input does not wait: a program that writes as it reads (tee, cat)
+    // stops reading while its output is full, and that output is taken between writes.
+    fcntl(in[1], F_SETFL, fcntl(in[1], F_GETFL) | O_NONBLOCK);
     // A program that stops reading must not end this one.
     struct sigaction ignore {};
     struct sigaction previous {};
