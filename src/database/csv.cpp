@@ -2,9 +2,12 @@
 
 namespace {
 
+bool Special(char c, char separator) { return c == '"' || c == '\r' || c == '\n' || c == separator; }
+
 void AppendField(std::string& out, std::string_view text, char separator) {
-    const char special[] = {'"', '\r', '\n', separator};
-    if (text.find_first_of(std::string_view(special, sizeof special)) == std::string_view::npos) {
+    bool plain = true;
+    for (const char c : text) plain = plain && !Special(c, separator);
+    if (plain) {
         out.append(text);
         return;
     }

@@ -4,6 +4,7 @@
 #include "screen/text.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 const std::array<const char*, ColumnCount> ColumnNames = {
@@ -139,9 +140,33 @@ bool ToCp437(std::string_view utf8, std::string& out, long& bad) {
     return true;
 }
 
+namespace {
+
+// Whole cents, written with no more decimals than they need: "12", "12.5", "12.34".
+std::string CentsText(long long cents) {
+    const bool negative = cents < 0;
+    unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(cents) : static_cast<unsigned long long>(cents);
+    const unsigned fraction = static_cast<unsigned>(magnitude % 100);
+    std::string text = (negative ? "-" : "") + std::to_string(magnitude / 100);
+    if (fraction != 0) {
+        text += '.';
+        text += static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0) text += static_cast<char>('0' + fraction % 10);
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string MoneyCsvText(const Real48& value) {
     const double v = value.Value();
     if (v == 0.0) return "0";
+    // Most money is whole cents: below a thousand million a Real48's steps are finer than
+    // half a cent, so the cents that give back the bytes are the fewest digits that do.
+    if (std::fabs(v) < 1e9) {
+        const long long cents = std::llround(v * 100);
+        if (MoneyFrom(static_cast<double>(cents) / 100) == value) return CentsText(cents);
+    }
     char buffer[400];
     // Every Real48 is exact in a double, so some number of decimals always gives the
     // bytes back for a Real48 in its usual form.

@@ -55,6 +55,19 @@ TEST(MoneyCsvText, EveryValueTheFormCanHoldComesBackToItsBytes) {
     }
 }
 
+// Sums the import refuses, which a database from elsewhere may hold: below nothing, and
+// around the largest that are written as whole cents, the text still gives the bytes back.
+TEST(MoneyCsvText, SumsOutsideTheFormsRangeComeBackToo) {
+    for (const double v : {-0.01, -12.5, -9999.99, 999999999.99, 999999999.994, 1e9, 1e9 + 0.25, 123456789012.5, -1e12}) {
+        const Real48 money = Money(v);
+        const std::string text = MoneyCsvText(money);
+        double back = 0;
+        std::from_chars(text.data(), text.data() + text.size(), back);
+        EXPECT_EQ(Money(back), money) << v << " written as " << text;
+    }
+    EXPECT_EQ(MoneyCsvText(Money(-12.5)), "-12.5");
+}
+
 TEST(PartColumns, EveryCodePage437CharacterGoesOutAndBack) {
     // Letters a-z are stored upper-cased, so they are left out; the blank is the padding.
     std::string all;
