@@ -1,13 +1,13 @@
 #include "database/csv.h"
 
+#include <algorithm>
+
 namespace {
 
 bool Special(char c, char separator) { return c == '"' || c == '\r' || c == '\n' || c == separator; }
 
 void AppendField(std::string& out, std::string_view text, char separator) {
-    bool plain = true;
-    for (const char c : text) plain = plain && !Special(c, separator);
-    if (plain) {
+    if (std::none_of(text.begin(), text.end(), [separator](char c) { return Special(c, separator); })) {
         out.append(text);
         return;
     }

@@ -81,8 +81,7 @@ void JournalWriter::Line(std::string_view action, std::string_view part, std::st
             return;
         }
         // One time and one user for every line of the change.
-        time_ = LocalTimeIso8601();
-        user_ = FormulaSafe(RealUserName());
+        lead_ = CsvField(LocalTimeIso8601()) + ',' + CsvField(FormulaSafe(RealUserName())) + ',';
         // The journal byte of the database's lock area, never a lock on the journal
         // itself, so that its readers never fail: the lines of two runs never interleave
         // or tear, and each run finds the end the others left.
@@ -91,8 +90,8 @@ void JournalWriter::Line(std::string_view action, std::string_view part, std::st
         file_.Open(path_, JournalHeader, HostRealPathOf(DatabasePath));
     }
     if (error_ != DosError::None) return;
-    line_.clear();
-    AppendCsvRecord(line_, {time_, user_, action, part, field, oldValue, newValue});
+    line_ = lead_;
+    AppendCsvRecord(line_, {action, part, field, oldValue, newValue});
     file_.Add(line_);
 }
 

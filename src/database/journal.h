@@ -55,8 +55,7 @@ private:
 
     BlockAppend file_;
     std::string path_;
-    std::string time_;
-    std::string user_;
+    std::string lead_;   // the time and user that begin every line, with their separators
     std::string line_;
     bool opened_ = false;
     bool locked_ = false;   // the journal byte held, from the opening to End
