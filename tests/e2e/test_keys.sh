@@ -11,13 +11,15 @@ KEYS="$(realpath "$KEYS")"
 count=0
 # send_and_expect KIND SEND EXPECTED: KIND is "key" (tmux key names, space-separated),
 # "hex" (raw bytes) or "text"; EXPECTED is the KeyCode of the line the viewer shows
-# next. Keys that give no KeyCode are followed by "a" and expect 97.
+# next. Keys that give no KeyCode are followed by "a" and expect 97. KIND "next" sends
+# nothing and expects the line after (the second key of something sent as two).
 send_and_expect() {
     local kind="$1" send="$2" expected="$3" line
     case "$kind" in
         key) t send-keys -t e2e $send ;;
         hex) t send-keys -t e2e -H $send ;;
         text) t send-keys -t e2e -l "$send" ;;
+        next) ;;
     esac
     count=$((count + 1))
     e2e_wait "#$count "
@@ -64,8 +66,12 @@ key|S-F1|212
 key|C-F1|222
 key|M-F1|232
 key|S-F10|221
-key|M-x|173
-key|M-a|158
+key|M-x|27
+next||120
+key|M-a|27
+next||97
+key|Escape Enter|27
+next||13
 key|BTab|143
 key|Enter|13
 key|BSpace|8
@@ -108,7 +114,8 @@ t send-keys -t e2e q
 expect_eq "$(e2e_exit_code)" 0 "exit code of the key viewer"
 expect_terminal_restored
 
-# ESCDELAY lengthens the wait: Esc and a key typed within it are Alt with that key.
+# ESCDELAY lengthens the wait: Esc and a digit typed within it are the function key;
+# Esc and any other key typed within it are the Esc, then that key.
 t send-keys -t e2e "export ESCDELAY=3000" Enter
 e2e_run_checked -p "$KEYS"
 e2e_wait "brantok-keys"
@@ -116,10 +123,26 @@ e2e_wait_running
 count=0
 t send-keys -t e2e Escape
 sleep 0.3
-send_and_expect text x 173
+send_and_expect text 1 187
+t send-keys -t e2e Escape
+sleep 0.3
+send_and_expect text x 27
+send_and_expect next "" 120
 send_and_expect key F10 196
 t send-keys -t e2e F10
 expect_eq "$(e2e_exit_code)" 0 "exit code after F10 twice"
 expect_terminal_restored
+
+# In the program: Esc and Enter arriving together are both acted on; the Enter opens
+# the highlighted part on the form.
+e2e_record SPR-10 "SPRING 10MM" "" "" "" "$E2E_MONEY_0" "$E2E_MONEY_0" 4 0 " 1-Mar-2026" "" > "$WORK/PARTFILE.DB"
+e2e_run_checked
+e2e_wait "SPR-10"
+t send-keys -t e2e Escape Enter
+e2e_wait "Part Number  : SPR-10"
+t send-keys -t e2e F10
+e2e_wait_gone "Part Number  :"
+t send-keys -t e2e F10
+expect_eq "$(e2e_exit_code)" 0 "exit code of the program"
 
 e2e_pass

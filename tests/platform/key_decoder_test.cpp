@@ -124,19 +124,24 @@ TEST(KeyDecoder, ModifiersGiveThePcVariants) {
     });
 }
 
-TEST(KeyDecoder, AltLettersAndDigitsFollowThePcScanCodes) {
+// Esc followed within the Esc delay by a key that is neither a digit nor the start of
+// the terminal's own sequence is two keys: the Esc, then that key (typed quickly, or
+// sent so by a terminal's Alt), neither lost.
+TEST(KeyDecoder, EscWithAnyOtherKeyIsTheEscThenTheKey) {
     ExpectAll({
-        {"Alt-Q", "\x1Bq", Pc(16)},
-        {"Alt-P", "\x1Bp", Pc(25)},
-        {"Alt-A", "\x1B" "a", Pc(30)},
-        {"Alt-L", "\x1Bl", Pc(38)},
-        {"Alt-Z", "\x1Bz", Pc(44)},
-        {"Alt-X", "\x1Bx", Pc(45)},
-        {"Alt-M", "\x1Bm", Pc(50)},
-        {"Alt-Shift-X", "\x1BX", Pc(45)},
-        {"Alt with punctuation", "\x1B.", ""},
-        {"Alt with a non-ASCII letter", "\x1B\xC3\xA9", ""},
-        {"Alt-O after a pause", "\x1BO", Pc(24)},
+        {"Esc Enter", "\x1B\r", "\x1B\r"},
+        {"Esc letter", "\x1Bq", "\x1Bq"},
+        {"Esc capital", "\x1BX", "\x1BX"},
+        {"Esc letters", "\x1B" "ab", "\x1B" "ab"},
+        {"Esc punctuation", "\x1B.", "\x1B."},
+        {"Esc blank", "\x1B ", "\x1B "},
+        {"Esc non-ASCII letter", "\x1B\xC3\xA9", "\x1B\x82"},
+        {"Esc control byte", "\x1B\x03", "\x1B\x03"},
+        {"Esc Backspace", "\x1B\x7F", "\x1B\x08"},
+        {"Esc Esc letter", "\x1B\x1Bx", "\x1B\x1Bx"},
+        {"Esc O after a pause", "\x1BO", "\x1BO"},
+        {"Esc [ after a pause", "\x1B[", "\x1B["},
+        {"Esc then a sequence", "\x1Bz\x1B[A", "\x1Bz" + Pc(72)},
     });
 }
 
@@ -207,7 +212,7 @@ TEST(KeyDecoder, OrdinaryAndControlKeys) {
         {"Ctrl-Space gives the PC's Ctrl-2, never a bare 0", std::string(1, '\0'), Pc(3)},
         {"lone Esc", "\x1B", "\x1B"},
         {"two lone Escs", "\x1B\x1B", "\x1B\x1B"},
-        {"Esc then Enter", "\x1B\x1B\r", "\x1B"},
+        {"Esc, Esc, then Enter: three keys", "\x1B\x1B\r", "\x1B\x1B\r"},
     });
 }
 
@@ -299,14 +304,12 @@ TEST(KeyDecoder, UnknownAndTornSequencesAreDroppedWhole) {
         {"torn by a UTF-8 byte", "\x1B[1\xC3\xA9", "\x82"},
         {"torn Linux form", "\x1B[[\x03", "\x03"},
         {"torn at the end: dropped", "\x1B[1;5", ""},
-        {"ESC [ then nothing: no Alt-[ key", "\x1B[", ""},
-        {"Alt with a control byte", "\x1B\x03", ""},
     });
 }
 
 TEST(KeyDecoder, SequencesSplitAcrossReadsWaitForTheirEnd) {
     const std::string stream = "\x1B[1;5Da\x1BOP\x1B[[B\xC3\xA9\x1B[21~\x1Bx";
-    const std::string expected = Pc(115) + "a" + Pc(59) + Pc(60) + "\x82" + Pc(68) + Pc(45);
+    const std::string expected = Pc(115) + "a" + Pc(59) + Pc(60) + "\x82" + Pc(68) + "\x1Bx";
     for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
         KeyDecoder d;
         std::string out;
@@ -341,12 +344,12 @@ TEST(KeyDecoder, PendingUntilTheKeyIsComplete) {
     EXPECT_EQ(out, "\x1B");
     EXPECT_FALSE(KeyDecoderPending(d));
 
-    // Esc followed in time by a key is Alt with that key, and no Esc.
+    // Esc followed in time by a key: the Esc, then the key.
     out.clear();
     DecodeKeyByte(d, 0x1B, out);
     DecodeKeyByte(d, 'x', out);
     KeyDecoderTimeout(d, out);
-    EXPECT_EQ(out, Pc(45));
+    EXPECT_EQ(out, "\x1Bx");
 
     // A timeout between keys changes nothing.
     out.clear();

@@ -249,6 +249,37 @@ TEST(ScreenPainter, AsciiTerminalsGetPrintableStandIns) {
     EXPECT_TRUE(p.model.faults.empty()) << p.model.faults[0];
 }
 
+// Without colour a blank in reverse video shows its bold (and blink) as well: the form's
+// field bar is sent alike in every cell, whatever lay there before; a blank not in
+// reverse still shows its background only, and a change of its foreground sends nothing.
+TEST(ScreenPainter, WithoutColourAReversedBlankShowsItsBold) {
+    const struct {
+        const char* before;
+        std::uint16_t under;   // the cells the bar is drawn over
+    } cases[] = {
+        {"reversed blanks", Cell(' ', 0x70)},
+        {"plain blanks", Cell(' ', 0x07)},
+        {"bold reversed text", Cell('x', 0x7F)},
+    };
+    for (const auto& c : cases) {
+        Painter p;
+        p.style.noColour = true;
+        for (int x = 20; x <= 60; ++x) p.At(x, 7) = Cell(' ', 0x17);
+        p.Put(20, 7, "Part Number  : ", 0x1E);
+        for (int x = 35; x <= 37; ++x) p.At(x, 7) = c.under;
+        p.Paint();
+        for (int x = 35; x <= 50; ++x) p.At(x, 7) = Cell(' ', 0x3F);   // the bar, bright white on cyan
+        p.Paint();
+        for (int x = 35; x <= 50; ++x) {
+            EXPECT_TRUE(p.model.At(x, 7).reverse && p.model.At(x, 7).bold) << c.before << ", column " << x;
+        }
+        EXPECT_TRUE(p.model.faults.empty()) << p.model.faults[0];
+        EXPECT_EQ(p.Paint(), "");
+        p.At(55, 7) = Cell(' ', 0x1F);
+        EXPECT_EQ(p.Paint(), "") << "a plain blank's foreground does not show";
+    }
+}
+
 TEST(ScreenPainter, RandomChangesKeepTheTerminalEqualToTheMemory) {
     for (int styleNo = 0; styleNo < 4; ++styleNo) {
         Painter p;

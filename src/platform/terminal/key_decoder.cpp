@@ -71,20 +71,11 @@ void EmitScan(std::uint8_t scan, std::string& out) {
     out += static_cast<char>(scan);
 }
 
-// Esc followed by a key within the Esc delay (what most terminals send for Alt with
-// that key): with a letter it is Alt with the letter; with a digit it is a function
-// key, 1..9 for F1..F9 and 0 for F10, for keyboards and terminals that do not pass the
-// F-keys on. The other Alt combinations give no key on the PC.
-void EmitAltChar(std::uint8_t c, std::string& out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
-    if (c >= 'A' && c <= 'Z') {
-        EmitScan(Scan::AltLetter[c - 'A'], out);
-    } else if (c >= '1' && c <= '9') {
-        EmitKey(Fkey(c - '0'), 0, out);
-    } else if (c == '0') {
-        EmitKey(TermKey::F10, 0, out);
-    }
-}
+// Esc followed by a digit within the Esc delay (what most terminals send for Alt with
+// the digit) is a function key, 1..9 for F1..F9 and 0 for F10, for keyboards and
+// terminals that do not pass the F-keys on.
+bool IsEscDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+void EmitEscDigit(std::uint8_t c, std::string& out) { EmitKey(c == '0' ? TermKey::F10 : Fkey(c - '0'), 0, out); }
 
 void Finish(KeyDecoder& d) {
     d.state = State::Ground;
@@ -318,13 +309,14 @@ void Escape(KeyDecoder& d, std::uint8_t b, std::string& out) {
         BeginSequence(d, State::Ss3);
     } else if (b == 0x1B) {
         d.state = State::EscEsc;
-    } else if (b >= 0x80) {
-        d.state = State::Ground;
-        d.alt = true;   // Alt with a non-ASCII character: no key, but consume it whole
-        Ground(d, b, out);
-    } else {
+    } else if (IsEscDigit(b)) {
         Finish(d);
-        EmitAltChar(b, out);
+        EmitEscDigit(b, out);
+    } else {
+        // Any other key typed quickly after an Esc: the Esc, then that key, both kept.
+        Finish(d);
+        out += '\x1B';
+        Ground(d, b, out);
     }
 }
 
@@ -368,13 +360,12 @@ void LinuxFunctionKey(KeyDecoder& d, std::uint8_t b, std::string& out) {
     }
 }
 
-// Gives a control string back as the keys it was: its ESC and letter as Alt with it,
-// the rest as typed.
+// Gives a control string back as the keys it was: the Esc, then the rest as typed.
 void GiveBack(KeyDecoder& d, std::string& out) {
     const std::string held = std::move(d.reply);
     Finish(d);
-    EmitAltChar(static_cast<std::uint8_t>(held[1]), out);
-    for (std::size_t i = 2; i < held.size(); ++i) DecodeKeyByte(d, static_cast<std::uint8_t>(held[i]), out);
+    out += '\x1B';
+    for (std::size_t i = 1; i < held.size(); ++i) DecodeKeyByte(d, static_cast<std::uint8_t>(held[i]), out);
 }
 
 // A control string ends with ST (ESC \) or BEL.
@@ -419,8 +410,10 @@ void KeyDecoderTimeout(KeyDecoder& d, std::string& out) {
     switch (d.state) {
         case State::Esc: out += '\x1B'; break;
         case State::EscEsc: out += "\x1B\x1B"; break;
+        case State::Csi:
         case State::Ss3:
-            if (d.paramLen == 0 && !d.malformed && !d.alt) EmitScan(Scan::AltO, out);
+            // Esc then [ or O, and nothing more: two keys typed, not a sequence.
+            if (d.paramLen == 0 && !d.malformed && !d.alt) out += d.state == State::Csi ? "\x1B[" : "\x1BO";
             break;
         case State::String:
             GiveBack(d, out);

@@ -10,13 +10,14 @@
 // console, rxvt and PuTTY send, with xterm's modifier parameters. Sequences it does not
 // know are consumed whole and dropped; a torn one is dropped when the next key begins.
 // Esc followed by a digit is a function key (1..9: F1..F9, 0: F10), the way to type
-// them where the F-keys do not reach the program.
+// them where the F-keys do not reach the program. Esc followed by any other key that is
+// not the start of a sequence is two keys: the Esc, then that key.
 //
 // What a terminal sends in answer to a query is never a key: device attributes
 // (CSI ? ... c, CSI > ... c), control strings (DCS ... ST) and operating system commands
 // (OSC ... ST or BEL) are kept whole in `replies`, for the terminal back end to read or
 // drop. A control string not ended within 256 bytes (or before the caller's time runs
-// out, see KeyDecoderTimeout) is given back as the keys it was: ESC P is Alt-P too.
+// out, see KeyDecoderTimeout) is given back as the keys it was: ESC P is the Esc, then P.
 //
 // Pure: no terminal, no clock. The caller decides when "nothing followed an Esc".
 
@@ -67,8 +68,8 @@ bool KeyDecoderPending(const KeyDecoder& decoder);
 inline bool KeyDecoderInString(const KeyDecoder& decoder) { return decoder.state == KeyDecoder::State::String; }
 
 // Nothing followed within the Esc delay: a lone Esc becomes key 27 (two of them, two),
-// ESC O is Alt-O, a control string under way is given back as its keys, anything else
-// held is a torn sequence and dropped.
+// ESC [ and ESC O are the Esc and the character, a control string under way is given
+// back as its keys, anything else held is a torn sequence and dropped.
 void KeyDecoderTimeout(KeyDecoder& decoder, std::string& out);
 
 // Decodes a whole string of terminal bytes, then times out: the PC key bytes.
