@@ -265,7 +265,7 @@ TEST(ScreenPainter, WithoutColourAReversedBlankShowsItsBold) {
         Painter p;
         p.style.noColour = true;
         for (int x = 20; x <= 60; ++x) p.At(x, 7) = Cell(' ', 0x17);
-        p.Put(20, 7, "Part Number  : ", 0x1E);
+        p.Put(20, 7, "Part Number  : ", 0x17);
         for (int x = 35; x <= 37; ++x) p.At(x, 7) = c.under;
         p.Paint();
         for (int x = 35; x <= 50; ++x) p.At(x, 7) = Cell(' ', 0x3F);   // the bar, bright white on cyan

@@ -118,6 +118,8 @@ void TerminalModel::Put(char32_t glyph) {
     c.fg = fg;
     c.bg = bg;
     c.blink = blink;
+    c.bold = bold;
+    c.reverse = reverse;
     if (x == cols)
         wrapPending = true;
     else
@@ -197,7 +199,11 @@ void TerminalModel::Sgr(std::string_view params) {
         const int v = n[i];
         if (v == 0) {
             fg = bg = -1;
-            blink = false;
+            blink = bold = reverse = false;
+        } else if (v == 1) {
+            bold = true;
+        } else if (v == 7) {
+            reverse = true;
         } else if (v == 5) {
             blink = true;
         } else if (v == 25) {

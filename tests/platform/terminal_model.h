@@ -22,6 +22,8 @@ struct ModelCell {
     int fg = -1;      // PC colour 0..15; -1: the terminal's default
     int bg = -1;      // PC colour 0..7; -1: default
     bool blink = false;
+    bool bold = false;      // the attributes a terminal without colour is sent
+    bool reverse = false;
 };
 
 struct TerminalModel {
@@ -32,6 +34,7 @@ struct TerminalModel {
     bool wrapPending = false;       // the last column was written
     int fg = -1, bg = -1;
     bool blink = false;
+    bool bold = false, reverse = false;
     bool cursorVisible = true;
     int cursorStyle = 0;            // the n of CSI n SP q
     int linuxCursor = 0;            // the n of CSI ? n c

@@ -29,11 +29,18 @@ int GlyphBytes(std::uint8_t c, Charset charset) {
     return cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3;
 }
 
-// The attribute the terminal needs for a cell: a blank shows only its background, so
-// the foreground and blink already in force may stay.
-int NeededAttr(const ShownScreen& shown, std::uint16_t cell) {
+// True when a cell shows nothing but its background: a blank, except where it is marked
+// by reverse video on a terminal without colour, which shows its bold and blink too.
+bool OnlyBackgroundShows(std::uint16_t cell, const PaintStyle& style) {
+    if (!BlankGlyph(CharOf(cell))) return false;
+    return !(style.noColour && style.highlight == 7 && (AttrOf(cell) & 0x70) != 0);
+}
+
+// The attribute the terminal needs for a cell: one that shows only its background may
+// keep the foreground and blink already in force.
+int NeededAttr(const ShownScreen& shown, std::uint16_t cell, const PaintStyle& style) {
     const std::uint8_t attr = AttrOf(cell);
-    if (shown.attr < 0 || !BlankGlyph(CharOf(cell))) return attr;
+    if (shown.attr < 0 || !OnlyBackgroundShows(cell, style)) return attr;
     return (shown.attr & 0x8F) | (attr & 0x70);
 }
 
@@ -57,7 +64,7 @@ void MoveTo(ShownScreen& shown, int x, int y, std::string& out) {
 }
 
 void WriteCell(ShownScreen& shown, std::uint16_t cell, const PaintStyle& style, std::string& out) {
-    const int attr = NeededAttr(shown, cell);
+    const int attr = NeededAttr(shown, cell, style);
     AppendSgr(out, shown.attr, static_cast<std::uint8_t>(attr), style);
     shown.attr = attr;
     const std::uint8_t c = CharOf(cell);
@@ -72,25 +79,26 @@ void WriteCell(ShownScreen& shown, std::uint16_t cell, const PaintStyle& style, 
 
 // The bytes it takes to rewrite the unchanged cells [from, to) of a row in place, or -1
 // when that would need a colour change.
-int BridgeCost(const ShownScreen& shown, const std::uint16_t* row, int from, int to, Charset charset) {
+int BridgeCost(const ShownScreen& shown, const std::uint16_t* row, int from, int to, const PaintStyle& style) {
     int bytes = 0;
     for (int x = from; x < to; ++x) {
-        if (NeededAttr(shown, row[x]) != shown.attr) return -1;
-        bytes += GlyphBytes(CharOf(row[x]), charset);
+        if (NeededAttr(shown, row[x], style) != shown.attr) return -1;
+        bytes += GlyphBytes(CharOf(row[x]), style.charset);
     }
     return bytes;
 }
 
-// True when two cells look different: blanks look alike whatever their foreground.
-bool LooksDifferent(std::uint16_t a, std::uint16_t b) {
+// True when two cells look different: those that show only their background look alike
+// whatever their foreground.
+bool LooksDifferent(std::uint16_t a, std::uint16_t b, const PaintStyle& style) {
     if (a == b) return false;
-    if (BlankGlyph(CharOf(a)) && BlankGlyph(CharOf(b))) return ((a ^ b) & 0x7000) != 0;
+    if (OnlyBackgroundShows(a, style) && OnlyBackgroundShows(b, style)) return ((a ^ b) & 0x7000) != 0;
     return true;
 }
 
 void PaintRow(ShownScreen& shown, const std::uint16_t* row, const std::uint16_t* old, int y,
               bool whole, const PaintStyle& style, std::string& out) {
-    auto changed = [&](int x) { return whole || LooksDifferent(row[x], old[x]); };
+    auto changed = [&](int x) { return whole || LooksDifferent(row[x], old[x], style); };
     int x = 0;
     while (x < ScreenCols) {
         if (!changed(x)) {
@@ -108,7 +116,7 @@ void PaintRow(ShownScreen& shown, const std::uint16_t* row, const std::uint16_t*
             while (next < ScreenCols && !changed(next)) ++next;
             if (next == ScreenCols) break;
             const int moveCost = 3 + Digits(next + 1);   // CSI x G
-            const int bridge = BridgeCost(shown, row, x, next, style.charset);
+            const int bridge = BridgeCost(shown, row, x, next, style);
             if (bridge < 0 || bridge > moveCost) break;
             for (; x < next; ++x) WriteCell(shown, row[x], style, out);
         }
@@ -159,7 +167,8 @@ bool Joins(const Piece& piece, std::uint16_t cell) {
     return attr == piece.attr;
 }
 
-void CutPieces(const ShownScreen& shown, const ScreenPicture& picture, bool whole, PieceList& list) {
+void CutPieces(const ShownScreen& shown, const ScreenPicture& picture, bool whole, const PaintStyle& style,
+               PieceList& list) {
     list.count = 0;
     for (int y = 1; y <= ScreenRows; ++y) {
         if (y == picture.place.hiddenRow) continue;
@@ -169,7 +178,7 @@ void CutPieces(const ShownScreen& shown, const ScreenPicture& picture, bool whol
         if (!whole && std::memcmp(row, old, ScreenCols * 2) == 0) continue;
         Piece* open = nullptr;
         for (int x = 0; x < ScreenCols; ++x) {
-            if (!whole && !LooksDifferent(row[x], old[x])) {
+            if (!whole && !LooksDifferent(row[x], old[x], style)) {
                 open = nullptr;
                 continue;
             }
@@ -251,7 +260,7 @@ void PaintByColour(ShownScreen& shown, const ScreenPicture& picture, PieceList& 
         // Reached by rewriting the unchanged cells before it when that is cheaper.
         bool bridged = false;
         if (shown.curY == piece.y && shown.curX >= 1 && shown.curX - 1 < piece.x0) {
-            const int bridge = BridgeCost(shown, row, shown.curX - 1, piece.x0, style.charset);
+            const int bridge = BridgeCost(shown, row, shown.curX - 1, piece.x0, style);
             if (bridge >= 0 && bridge <= 3 + Digits(piece.x0 + 1)) {
                 for (int x = shown.curX - 1; x < piece.x0; ++x) WriteCell(shown, row[x], style, out);
                 bridged = true;
@@ -259,7 +268,7 @@ void PaintByColour(ShownScreen& shown, const ScreenPicture& picture, PieceList& 
         }
         if (!bridged) MoveTo(shown, piece.x0 + 1, piece.y, out);
         // One SGR for the whole piece, blanks at its start included.
-        const int attr = piece.blankOnly ? NeededAttr(shown, row[piece.x0]) : piece.attr;
+        const int attr = piece.blankOnly ? NeededAttr(shown, row[piece.x0], style) : piece.attr;
         AppendSgr(out, shown.attr, static_cast<std::uint8_t>(attr), style);
         shown.attr = attr;
         for (int x = piece.x0; x < piece.x1; ++x) WriteCell(shown, row[x], style, out);
@@ -372,7 +381,7 @@ void PaintScreen(ShownScreen& shown, const ScreenPicture& wanted, const PaintSty
         const ShownState inOrder = StateOf(shown);
         SetState(shown, start);
         PieceList list;
-        CutPieces(shown, picture, whole, list);
+        CutPieces(shown, picture, whole, style, list);
         std::string byColour;
         byColour.reserve(bytes);
         PaintByColour(shown, picture, list, style, byColour);
