@@ -63,9 +63,14 @@ void CopyRecords(Counts& counts) {
     UntilDone([] { DosReset(DatabaseFile, PartRecordSize); });
     std::vector<std::uint8_t> block;
     block.reserve(CopyBlockBytes + PartRecordSize);
-    const auto flush = [&block] {
+    // The retained count shows the records the copy really holds: it goes up as each
+    // block is written, not as records are gathered for it.
+    long written = 0;
+    const auto flush = [&block, &written, &counts] {
         if (block.empty()) return;
         UntilDone([&block] { WriteReplacement(copy, block.data(), block.size()); });
+        written += static_cast<long>(block.size() / PartRecordSize);
+        WriteCount(written, counts.column, counts.row);
         block.clear();
     };
     for (std::int64_t n = 0;; ++n) {
@@ -81,11 +86,11 @@ void CopyRecords(Counts& counts) {
             const RecordBytes bytes = EncodeRecord(CurrentPart);
             block.insert(block.end(), bytes.begin(), bytes.end());
             ++counts.retained;
-            WriteCount(counts.retained, counts.column, counts.row);
             if (block.size() >= CopyBlockBytes) flush();
         }
     }
     flush();
+    ConEndOfCount();
     UntilDone([] { DosClose(DatabaseFile); });
 }
 

@@ -115,6 +115,7 @@ void LoadIndex(bool showProgress) {
             WriteAt(std::string_view(count).substr(changed), 32 + static_cast<int>(changed), 4);
         }
     }
+    if (showProgress) ConEndOfCount();   // its last figure, when the count has been showing
     if (anyRead) CurrentPart = DecodeRecord(bytes);
     PartCount = static_cast<std::int16_t>(i);
     if (PartCount > 1) SortIndex(0, PartCount - 1);

@@ -104,12 +104,14 @@ TEST(CleanUpDatabase, TheCountsAsTheyRun) {
     TempDir dir;
     WriteDatabase(dir.File("PARTFILE.DB"), TenParts());
     OpenAndLoad(console);
-    // A fault on the seventh read holds the box while it shows the counts so far.
+    // A fault on the seventh read holds the box while it shows the counts so far: the
+    // parts removed as they are read, the parts retained as the copy holds them (none
+    // yet: they go to it a block at a time).
     FailOnce(console, FileOp::Read, 7, DosError::DiskRead);
     RecordScreensAtKeyReads(console);
     CleanUp(console, {"r", Enter});
     const ScreenShot s = ScreenShowing("Disk Read Error");
-    EXPECT_EQ(s.Text(26, 10, 27), "Stock Records Retained : 4 ");
+    EXPECT_EQ(s.Text(26, 10, 27), "Stock Records Retained : 0 ");
     EXPECT_EQ(s.Text(26, 11, 27), "Stock Records Removed  : 2 ");
     EXPECT_EQ(s.Text(22, 13, 38), std::string(38, ' ')) << "not done yet";
 }

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <cstring>
 
 std::uint16_t ScreenBuffer[ScreenCells];
 ConsoleState Console;
@@ -19,6 +20,28 @@ bool frameStarted = false;
 constexpr int ClockEvery = 8;
 int outputsSinceClock = 0;
 LeaveKey leaveKey = LeaveKey::None;
+
+// What the last picture showed and when it was sent, and when the last step that may
+// block began (see ConBeforeSlowStep).
+std::uint16_t presentedCells[ScreenCells];
+ConsoleState presentedConsole{};
+bool presented = false;
+std::uint64_t presentedMs = 0;
+std::uint64_t slowStepMs = 0;
+bool slowStepSeen = false;
+
+bool ChangedSincePicture() {
+    return !presented || std::memcmp(presentedCells, ScreenBuffer, sizeof presentedCells) != 0 ||
+           presentedConsole.curX != Console.curX || presentedConsole.curY != Console.curY ||
+           presentedConsole.cursorShape != Console.cursorShape;
+}
+
+// True when a changed memory is due on the terminal before something that may wait.
+bool PictureDue(std::uint64_t now) {
+    const std::uint64_t since = presented ? presentedMs : frameStartMs;
+    const bool frameGone = now - since >= FrameMs || (slowStepSeen && now - slowStepMs >= FrameMs);
+    return frameGone && ChangedSincePicture();
+}
 
 void StartFrame() {
     if (!Platform.NowMs) return;
@@ -179,6 +202,24 @@ void ConSetCursorShape(std::uint16_t shape) { Console.cursorShape = shape; }
 void ConPresent() {
     if (Platform.Present) Platform.Present();
     StartFrame();
+    std::memcpy(presentedCells, ScreenBuffer, sizeof presentedCells);
+    presentedConsole = Console;
+    presented = true;
+    presentedMs = frameStartMs;
+}
+
+void ConBeforeSlowStep() {
+    // Before the first output there is nothing to show.
+    if (!Platform.NowMs || !frameStarted) return;
+    const std::uint64_t now = Platform.NowMs();
+    if (PictureDue(now)) ConPresent();
+    slowStepMs = now;
+    slowStepSeen = true;
+}
+
+void ConEndOfCount() {
+    if (!Platform.NowMs || !frameStarted) return;
+    if (PictureDue(Platform.NowMs())) ConPresent();
 }
 
 void ConPresentSoon() {
@@ -232,6 +273,10 @@ void ResetConsoleForTest() {
     frameStartMs = 0;
     frameStarted = false;
     outputsSinceClock = 0;
+    presented = false;
+    presentedMs = 0;
+    slowStepSeen = false;
+    slowStepMs = 0;
     leaveKey = LeaveKey::None;
 }
 

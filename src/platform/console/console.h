@@ -81,6 +81,17 @@ void ConDelay(unsigned ms);  // presents, then waits
 void ConPresentSoon();
 void ConPresent();
 
+// Before a file or printer step that may block (a read, write, commit or opening that
+// goes to the disk, the network or a device): a changed memory is presented once a frame
+// has passed since the last picture (a wait for a key counts: the work it sets off
+// shows at its first such step), or since the last such step began (the storage is
+// slow: what was done since shows before the next step waits). On fast storage, work
+// shorter than a frame still sends only its result at the next wait.
+void ConBeforeSlowStep();
+// The end of a progress count (the records loaded, copied): its last figure is
+// presented when the count has been showing, by the same rule.
+void ConEndOfCount();
+
 // The key that ends the program from the screen now waiting for one, for a window too
 // small to show it: while it is set, F10 (and Esc 0) typed behind the size notice reach
 // the program as this key, and the notice says that F10 leaves. Only the screens that a

@@ -1,5 +1,6 @@
 #include "platform/files/dos.h"
 
+#include "platform/console/console.h"
 #include "platform/files/dos_paths.h"
 #include "platform/host/regular_file.h"
 #include "platform/platform.h"
@@ -55,11 +56,18 @@ DosError ProblemCode(DosNameProblem problem, bool creating) {
     return creating ? DosError::PathNotFound : DosError::FileNotFound;
 }
 
-bool Commit(int fd) { return skipCommits || fsync(fd) == 0; }
+// Every step below that goes to the file system may block on slow storage (a network
+// disk): each first lets the screen catch up (ConBeforeSlowStep).
+bool Commit(int fd) {
+    if (skipCommits) return true;
+    ConBeforeSlowStep();
+    return fsync(fd) == 0;
+}
 
 // Commits a directory's entries (a rename or a new name in it).
 void CommitDirectory(const std::string& hostPath) {
     if (skipCommits) return;
+    ConBeforeSlowStep();
     const int dir = open(HostParent(hostPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return;
     fsync(dir);
@@ -70,6 +78,7 @@ void CommitDirectory(const std::string& hostPath) {
 // access denied). -1 with the pending error set when it cannot be.
 // `size`, when given, receives the file's size.
 int OpenRegular(const std::string& host, int flags, std::int64_t* size = nullptr) {
+    ConBeforeSlowStep();
     struct stat st{};
     const int fd = OpenRegularFile(host, flags, 0666, &st);
     if (fd < 0) {
@@ -110,6 +119,7 @@ void CloseBeforeReopen(int& fd, bool& written) {
 }
 
 bool WriteAll(int fd, const char* bytes, std::size_t size, off_t at, bool positioned) {
+    ConBeforeSlowStep();
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = positioned ? pwrite(fd, bytes + done, size - done, at + static_cast<off_t>(done))
@@ -237,6 +247,7 @@ void TakeImage(RecordFile& f) {
     if (f.bytes < 0 || f.bytes > RecordFileImageLimit) return;
     const auto size = static_cast<std::size_t>(f.bytes);
     if (!Reserve(f.image, size)) return;
+    ConBeforeSlowStep();
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = pread(f.fd, f.image.data + done, size - done, static_cast<off_t>(done));
@@ -258,6 +269,7 @@ bool ReadAhead(RecordFile& f, std::int64_t at) {
     const std::size_t block = std::max(ReadAheadBytes / record, std::size_t{1}) * record;
     const std::size_t size = static_cast<std::size_t>(std::clamp<std::int64_t>(f.bytes - at, 0, static_cast<std::int64_t>(block)));
     if (size == 0 || !Reserve(f.ahead, block)) return false;
+    ConBeforeSlowStep();
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = pread(f.fd, f.ahead.data + done, size - done, static_cast<off_t>(at) + static_cast<off_t>(done));
@@ -285,6 +297,7 @@ void KeepAheadExact(RecordFile& f, std::int64_t at, const char* bytes, std::int6
 void ReadRecordFromDisk(RecordFile& f, char* bytes) {
     const auto size = static_cast<std::size_t>(f.recordSize);
     const off_t at = static_cast<off_t>(f.position * f.recordSize);
+    ConBeforeSlowStep();
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = pread(f.fd, bytes + done, size - done, at + static_cast<off_t>(done));
@@ -409,6 +422,7 @@ namespace {
 // whole pieces (up to the last line end that is not beyond `keepAtMost`) and loses the
 // rest, which stays gathered for the next try; false then, with the error pending.
 bool FlushText(TextFile& f, std::size_t keepAtMost) {
+    ConBeforeSlowStep();
     std::size_t done = 0;
     while (done < f.buffer.size()) {
         const ssize_t n = write(f.fd, f.buffer.data() + done, f.buffer.size() - done);
@@ -490,6 +504,7 @@ bool FillTextBuffer(TextFile& f) {
     }
     const std::size_t had = f.buffer.size();
     f.buffer.resize(had + TextFileBlock);
+    ConBeforeSlowStep();
     for (;;) {
         const ssize_t n = read(f.fd, f.buffer.data() + had, TextFileBlock);
         if (n < 0 && errno == EINTR) continue;

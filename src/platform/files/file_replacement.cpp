@@ -1,5 +1,6 @@
 #include "platform/files/file_replacement.h"
 
+#include "platform/console/console.h"
 #include "platform/files/dos.h"
 #include "platform/files/dos_paths.h"
 
@@ -99,6 +100,7 @@ void WriteReplacement(FileReplacement& r, const void* bytes, std::size_t size) {
     if (r.fd < 0) return SetDosError(DosError::FileNotOpen);
     r.committed = false;
     const auto* data = static_cast<const char*>(bytes);
+    ConBeforeSlowStep();   // the screen catches up before a write that may block
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = pwrite(r.fd, data + done, size - done, static_cast<off_t>(r.bytes + done));
@@ -120,6 +122,7 @@ void CommitReplacement(FileReplacement& r) {
         return;
     }
     if (r.fd < 0) return SetDosError(DosError::FileNotOpen);
+    if (!DosCommitsSkipped()) ConBeforeSlowStep();
     if (!DosCommitsSkipped() && fsync(r.fd) != 0) {
         r.mustRebuild = true;
         return FailWith(errno, r.copy);

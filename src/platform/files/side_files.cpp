@@ -1,5 +1,6 @@
 #include "platform/files/side_files.h"
 
+#include "platform/console/console.h"
 #include "platform/files/dos_paths.h"
 #include "platform/host/host_file.h"
 #include "platform/host/regular_file.h"
@@ -44,6 +45,7 @@ bool BelongsBeside(const struct stat& side, const std::string& modelHostPath) {
 }
 
 int WriteAll(int fd, std::string_view bytes) {
+    ConBeforeSlowStep();   // the screen catches up before a write that may block
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);

@@ -415,6 +415,7 @@ bool CommandGone() { return prn.child >= 0 && (prn.stopped || ChildEnded()); }
 // Hands the queued bytes to the destination, waiting at most the time for it to take
 // them; with readKeys, A ends the wait. False when they are not all taken.
 bool Flush(int timeoutMs, bool readKeys) {
+    if (!prn.queued.empty()) ConBeforeSlowStep();   // a file or device may block the write
     const std::int64_t until = NowMs() + timeoutMs;
     bool painted = false;
     while (!prn.queued.empty()) {
