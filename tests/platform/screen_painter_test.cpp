@@ -264,6 +264,7 @@ TEST(ScreenPainter, WithoutColourAReversedBlankShowsItsBold) {
     for (const auto& c : cases) {
         Painter p;
         p.style.noColour = true;
+        p.model.monochrome = true;
         for (int x = 20; x <= 60; ++x) p.At(x, 7) = Cell(' ', 0x17);
         p.Put(20, 7, "Part Number  : ", 0x17);
         for (int x = 35; x <= 37; ++x) p.At(x, 7) = c.under;

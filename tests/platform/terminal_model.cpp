@@ -200,9 +200,9 @@ void TerminalModel::Sgr(std::string_view params) {
         if (v == 0) {
             fg = bg = -1;
             blink = bold = reverse = false;
-        } else if (v == 1) {
+        } else if (v == 1 && monochrome) {
             bold = true;
-        } else if (v == 7) {
+        } else if (v == 7 && monochrome) {
             reverse = true;
         } else if (v == 5) {
             blink = true;

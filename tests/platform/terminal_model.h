@@ -35,6 +35,8 @@ struct TerminalModel {
     int fg = -1, bg = -1;
     bool blink = false;
     bool bold = false, reverse = false;
+    bool monochrome = false;        // a terminal without colour: bold (1) and reverse (7)
+                                    // are what it is sent; elsewhere they are faults
     bool cursorVisible = true;
     int cursorStyle = 0;            // the n of CSI n SP q
     int linuxCursor = 0;            // the n of CSI ? n c
