@@ -49,3 +49,52 @@ TEST(ConsolePacing, PicturesAtWaitsAndAfterAFrameOfWork) {
         EXPECT_EQ(console.presents, s.presents) << s.what;
     }
 }
+
+// Before a step that may block (a read or write of a file), a changed screen is sent once
+// a frame has passed since the last picture or since the last such step of the same work
+// began; quick steps of quick work send nothing (a load of a millisecond sends only its
+// result at the wait), and the end of a count shows its last figure when the count has
+// been showing.
+TEST(ConsolePacing, PicturesBeforeStepsThatMayBlock) {
+    HeadlessConsole console;
+    console.nowMs = 5000;
+    enum class Act { Write, Step, Count, ReadKey };
+    struct Step {
+        const char* what;
+        std::uint64_t laterMs;   // virtual time passed before the act
+        Act act;
+        int presents;            // pictures sent so far, after the act
+    } steps[] = {
+        {"the first output begins the work", 0, Act::Write, 0},
+        {"a quick step within the frame", 1, Act::Step, 0},
+        {"output, then another quick step", 0, Act::Write, 0},
+        {"(the step)", 1, Act::Step, 0},
+        {"the end of a quick count", 0, Act::Count, 0},
+        {"output after a step that took 300 ms", 300, Act::Write, 0},
+        {"the next step: what was done since shows first", 0, Act::Step, 1},
+        {"a step with nothing changed sends nothing", 300, Act::Step, 1},
+        {"output after that step", 300, Act::Write, 1},
+        {"the end of the count shows its last figure", 0, Act::Count, 2},
+        {"the end of a count with nothing changed", 0, Act::Count, 2},
+        {"a key read waits", 0, Act::ReadKey, 3},
+        {"output just after the key", 1, Act::Write, 3},
+        {"a step within the frame after the key's picture", 1, Act::Step, 3},
+        {"a key read waits", 0, Act::ReadKey, 4},
+        {"output a frame after the key's picture", 45, Act::Write, 4},
+        {"a step then: the output shows first", 0, Act::Step, 5},
+    };
+    for (const Step& s : steps) {
+        console.nowMs += s.laterMs;
+        switch (s.act) {
+            // One output each: too few for the clock to be looked at by the output itself.
+            case Act::Write: ConWrite("x"); break;
+            case Act::Step: ConBeforeSlowStep(); break;
+            case Act::Count: ConEndOfCount(); break;
+            case Act::ReadKey:
+                console.Type({"k"});
+                EXPECT_EQ(ConReadKey(), 'k');
+                break;
+        }
+        EXPECT_EQ(console.presents, s.presents) << s.what;
+    }
+}

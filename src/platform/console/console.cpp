@@ -202,6 +202,9 @@ void ConSetCursorShape(std::uint16_t shape) { Console.cursorShape = shape; }
 void ConPresent() {
     if (Platform.Present) Platform.Present();
     StartFrame();
+    // A picture of what the terminal shows already sends nothing: the last picture is
+    // the last that changed it.
+    if (!ChangedSincePicture()) return;
     std::memcpy(presentedCells, ScreenBuffer, sizeof presentedCells);
     presentedConsole = Console;
     presented = true;
@@ -244,6 +247,7 @@ std::uint8_t ConReadKey() {
     const std::uint8_t key = Platform.ReadKeyByte ? Platform.ReadKeyByte() : 13;
     // The work the key sets off begins now.
     StartFrame();
+    slowStepSeen = false;
     return key;
 }
 
@@ -265,6 +269,7 @@ void ConDelay(unsigned ms) {
     ConPresent();
     if (Platform.Delay) Platform.Delay(ms);
     StartFrame();
+    slowStepSeen = false;
 }
 
 void ResetConsoleForTest() {

@@ -84,9 +84,9 @@ void ConPresent();
 // Before a file or printer step that may block (a read, write, commit or opening that
 // goes to the disk, the network or a device): a changed memory is presented once a frame
 // has passed since the last picture (a wait for a key counts: the work it sets off
-// shows at its first such step), or since the last such step began (the storage is
-// slow: what was done since shows before the next step waits). On fast storage, work
-// shorter than a frame still sends only its result at the next wait.
+// shows at its first such step), or since the last such step of the same work began
+// (the storage is slow: what was done since shows before the next step waits). On fast
+// storage, work shorter than a frame still sends only its result at the next wait.
 void ConBeforeSlowStep();
 // The end of a progress count (the records loaded, copied): its last figure is
 // presented when the count has been showing, by the same rule.
