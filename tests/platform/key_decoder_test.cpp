@@ -244,7 +244,7 @@ TEST(KeyDecoder, LocaleBytesBecomeCodePage437) {
         {Charset::Latin9, "\xBD\xA4\xE9", "\x82"},           // oe and euro: not in code page 437
         {Charset::Windows1252, "\x83\x80\xDC", "\x9F\x9A"}, // f-hook; euro none
         {Charset::Koi8R, "\x9C\xC1", "\xF8"},                 // degree; a Cyrillic letter none
-        {Charset::Latin1, "\x1B\xE9" "a", "a"},                // Alt with a letter of the set: no key
+        {Charset::Latin1, "\x1B\xE9" "a", "\x1B\x82" "a"},     // Esc, then a letter of the set: both kept
     };
     for (const auto& c : cases) {
         KeyDecoder d;
@@ -270,9 +270,9 @@ TEST(KeyDecoder, AnswersAreKeptAndNeverTyped) {
         {"a status string and palette colours", status + palette + colour, "", {status, palette, colour}},
         {"keys between and around the answers", "a" + da2 + "b\x1B[A" + status + "\x1BOPc", "ab" + Pc(72) + Pc(59) + "c",
          {da2, status}},
-        {"Alt-Shift-P, not ended: given back", "\x1BPx", Pc(25) + "x", {}},
-        {"a string given back ends in a key", "\x1BP\x1B[A", Pc(25) + Pc(72), {}},
-        {"an OSC too long: given back at 256 bytes", "\x1B]" + std::string(300, 'z'), std::string(300, 'z'), {}},
+        {"Esc and P, not ended: given back as the keys", "\x1BPx", "\x1BPx", {}},
+        {"a string given back ends in a key", "\x1BP\x1B[A", "\x1BP" + Pc(72), {}},
+        {"an OSC too long: given back at 256 bytes", "\x1B]" + std::string(300, 'z'), "\x1B]" + std::string(300, 'z'), {}},
         {"other private sequences are still dropped", "\x1B[?1;2R" "d", "d", {}},
     };
     for (const auto& c : cases) {
