@@ -161,6 +161,9 @@ void RemoveStaleRunDirs(const std::filesystem::path& base, const std::string& na
     }
 }
 
+// The fuzzed runs are alone on their database: every wait ends with a key.
+bool KeyAlways(int, int) { return true; }
+
 }  // namespace
 
 void UseFuzzPlatform(FuzzKeyboard keys, DosError (*fileFault)(FileOp, const char*), void (*onEditScreenWait)()) {
@@ -173,7 +176,7 @@ void UseFuzzPlatform(FuzzKeyboard keys, DosError (*fileFault)(FileOp, const char
     terminal = TerminalModel{};
     std::memset(checkedCells, 0xFF, sizeof checkedCells);
     Platform = PlatformProcs{Present, KeyPressed, ReadKeyByte, NowMs, Delay,
-                             SoundOn, SoundOff, Bell, GetDate, fileFault};
+                             SoundOn, SoundOff, Bell, GetDate, fileFault, KeyAlways};
 }
 
 std::size_t FuzzKeysTaken() { return next; }

@@ -5,6 +5,7 @@
 
 #include "browse/search_menu.h"
 #include "database/cleanup.h"
+#include "database/live_changes.h"
 #include "database/part_index.h"
 #include "editor/edit_form.h"
 #include "help/help_pages.h"
@@ -60,6 +61,16 @@ void BringBackInsideList(ListState& list) {
         list.top = CentreView(list, list.current);
 }
 
+// Another run changed the database: the index is loaded again and the list follows it,
+// the highlight on the same part number.
+void FollowChange(ListState& list) {
+    ShortText<16> highlighted;
+    if (list.current >= 1 && list.current <= PartCount) highlighted = PartIndex[list.current - 1].PartNumber;
+    const int row = list.current - list.top;
+    LoadChangedDatabase();
+    FollowListChange(list, highlighted, row);
+}
+
 void DrawEditLabel() {
     ConSetAttr(TextAttr(Yellow, Green));
     WriteAt(" Edit ", 34, 25);
@@ -84,18 +95,28 @@ void RunEditScreen() {
     list.canPanLeft = false;
     list.drawnTop = 0;
 
+    bool following = false;
     for (;;) {
         CountParts(list);
         DrawStatusRow(list);
         if (list.drawnTop != list.top) DrawListRows(list, PartIndex, ColumnArrangement::Standard, false);
         DrawEditLabel();
+        if (!following) {
+            // Other runs' saves are followed from the first picture on.
+            ConPresent();
+            FollowDatabase();
+            following = true;
+        }
         KeyCode key;
         {
             const ConLeaveKeyScope leave(LeaveKey::F10);   // F10 leaves from here
-            key = ReadListKey(list, Green);
+            key = ReadListKey(list, Green, true);
         }
         if (HandleListKey(list, key)) continue;
         switch (key) {
+            case DatabaseChanged:
+                FollowChange(list);
+                break;
             case KeyF1:
                 EditPart(BlankPartNumber, list.current);
                 Reposition(list);
@@ -113,6 +134,7 @@ void RunEditScreen() {
                 break;
             case KeyF3:
                 CleanUpDatabase();
+                FollowDatabase();   // the file under the name is the cleaned one
                 list.drawnTop = 0;
                 DrawListFrame();
                 BringBackInsideList(list);

@@ -75,7 +75,14 @@ void PanToEnd(ListState& list);
 // form in CurrentPart.
 void DrawStatusRow(ListState& list);
 // Highlights the current row in yellow on barColour while waiting for a command key.
-KeyCode ReadListKey(const ListState& list, int barColour);
+// With `followChanges` the wait also ends with DatabaseChanged (screen/keys.h) when
+// another run changed the database.
+KeyCode ReadListKey(const ListState& list, int barColour, bool followChanges = false);
+// After the index was loaded again: the highlight on the part it was on (by number), or
+// on the next in order when that part is gone, on the same screen row where the list
+// allows; the pan as it was; the rows drawn again (only what changed reaches the
+// terminal).
+void FollowListChange(ListState& list, const ShortText<16>& highlighted, int highlightRow);
 
 void ListPageUp(ListState& list);
 void ListPageDown(ListState& list);

@@ -74,10 +74,10 @@ void DrawStatusRow(ListState& list) {
     ConSetAttr(TextAttr(Black, LightGrey));
 }
 
-KeyCode ReadListKey(const ListState& list, int barColour) {
+KeyCode ReadListKey(const ListState& list, int barColour, bool followChanges) {
     const int screenRow = list.current - list.top + 4;
     HighlightBar(2, screenRow, 79, barColour, Yellow);
-    const KeyCode key = WaitCommandKey();
+    const KeyCode key = followChanges ? WaitCommandKeyOrChange() : WaitCommandKey();
     UnhighlightBar(2, screenRow, 79);
     return key;
 }
@@ -130,6 +130,22 @@ void ListHome(ListState& list) {
 void ListEnd(ListState& list) {
     list.top = Narrow(list.count - list.visible + 1);
     list.current = list.count;
+}
+
+void FollowListChange(ListState& list, const ShortText<16>& highlighted, int highlightRow) {
+    list.count = PartCount;
+    list.visible = static_cast<std::uint8_t>(std::min<int>(PartCount, RowsPerPage));
+    // The first entry not before the part: the part itself, or the next in order.
+    const IndexEntry* first = PartIndex;
+    const IndexEntry* at = std::lower_bound(first, first + PartCount, highlighted, [](const IndexEntry& e, const ShortText<16>& n) {
+        return ComparePartNumbers(e.PartNumber, n) < 0;
+    });
+    const int count = std::max<int>(list.count, 1);
+    list.current = Narrow(std::min<int>(static_cast<int>(at - PartIndex) + 1, count));
+    const int lastTop = std::max(list.count - list.visible + 1, 1);
+    list.top = Narrow(std::clamp(list.current - highlightRow, 1, lastTop));
+    KeepOnPage(list);
+    list.drawnTop = 0;
 }
 
 std::int16_t CentreView(const ListState& list, std::int16_t position) {

@@ -13,6 +13,7 @@ void NoDelay(unsigned) {}
 void NoSound(unsigned) {}
 void NoSoundOff() {}
 void NoBell() {}
+bool KeyAlways(int, int) { return true; }
 void FixedDate(int& year, int& month, int& day) {
     year = 1980;
     month = 1;
@@ -27,5 +28,5 @@ struct PlatformInit {
 
 void UseNullPlatform() {
     Platform = PlatformProcs{NoPresent, NoKey, EnterKey, NoTime, NoDelay, NoSound,
-                             NoSoundOff, NoBell, FixedDate, nullptr};
+                             NoSoundOff, NoBell, FixedDate, nullptr, KeyAlways};
 }

@@ -48,6 +48,12 @@ struct PlatformProcs {
     // Asked before every DOS file operation; an error other than DosError::None makes that
     // operation fail with it. May be null.
     DosError (*FileFault)(FileOp op, const char* hostPath);
+    // Waits until a key byte is waiting (true; the key is not taken), or until the
+    // descriptor `wakeFd` becomes readable or `timeoutMs` milliseconds pass (false),
+    // whichever comes first; -1 for no descriptor, or no time limit. The key wait of the
+    // screens that follow other runs' changes (platform/files/change_watch.h). May be
+    // null: then every wait ends with a key.
+    bool (*WaitKeyOrWake)(int wakeFd, int timeoutMs);
 };
 
 extern PlatformProcs Platform;

@@ -1,6 +1,7 @@
 #include "screen/keys.h"
 
 #include "platform/console/console.h"
+#include "platform/files/change_watch.h"
 
 KeyCode ReadKeyCode() {
     for (;;) {
@@ -14,6 +15,19 @@ KeyCode ReadKeyCode() {
 
 KeyCode WaitCommandKey() {
     for (;;) {
+        const KeyCode k = ReadKeyCode();
+        if (k == KeyEnter || k >= 128) return k;
+        Beep();
+    }
+}
+
+KeyCode WaitCommandKeyOrChange() {
+    for (;;) {
+        if (ChangeWatchPending() && TakeChange()) return DatabaseChanged;
+        if (!ConWaitKeyOrWake(ChangeWatchFd(), ChangeWatchTimeoutMs())) {
+            if (TakeChange()) return DatabaseChanged;
+            continue;
+        }
         const KeyCode k = ReadKeyCode();
         if (k == KeyEnter || k >= 128) return k;
         Beep();

@@ -44,6 +44,12 @@ static_assert(KeyF1 == 187 && KeyF10 == 196 && KeyDel == 211 && KeyCtrlRight == 
 KeyCode ReadKeyCode();
 // Returns the first key that is Enter or an extended key; rings the bell for others.
 KeyCode WaitCommandKey();
+// What WaitCommandKeyOrChange returns when another run changed the database before a
+// key came (no key has the code 0).
+constexpr KeyCode DatabaseChanged = 0;
+// As WaitCommandKey, while following the database (platform/files/change_watch.h):
+// returns DatabaseChanged as soon as another run's change is noticed.
+KeyCode WaitCommandKeyOrChange();
 // The console bell: BEL written through the console.
 void Beep();
 

@@ -83,6 +83,9 @@ constexpr OptionRow Table[] = {
     {K::Environment, "ESCDELAY", nullptr, nullptr, "", "milliseconds to wait after Esc (default 30)", nullptr},
     {K::Environment, "BRANTOK_LOCKS", nullptr, nullptr, "",
      "none: on a file system that takes no locks, open the\ndatabase for writing all the same (only when alone)", nullptr},
+    {K::Environment, "BRANTOK_NOTIFY", nullptr, nullptr, "",
+     "off: other runs' saves are looked for twice a second\n(default: the kernel tells; polled on network disks)",
+     nullptr},
 };
 
 // The columns where the usage's descriptions start: of the commands and their options,

@@ -13,6 +13,7 @@
 #include "platform/host/account.h"
 #include "platform/console/cp437.h"
 #include "platform/console/console.h"
+#include "platform/files/change_watch.h"
 #include "platform/files/dos.h"
 #include "platform/files/file_lock.h"
 #include "platform/print/printer.h"
@@ -96,6 +97,7 @@ void ResetProgramState() {
     ResetCleanUpForTest();
     ResetLookOnlyForTest();
     ResetFileLockForTest();
+    ResetChangeWatchForTest();
     ResetDatabaseLockForTest();
     ResetPrinterForTest();
     ResetEditFormForTest();

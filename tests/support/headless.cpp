@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <poll.h>
 
 namespace bt {
 
@@ -61,13 +62,33 @@ struct HeadlessProcs {
         while (!c.script_.empty() && c.script_.front().action) {
             const std::function<void()> action = std::move(c.script_.front().action);
             c.script_.pop_front();
+            ++c.actionsRun_;
             action();
         }
     }
 
+    static bool WaitKeyOrWake(int wakeFd, int timeoutMs) {
+        HeadlessConsole& c = C();
+        if (c.scanByteNext_ || c.waitTaken_) return true;
+        const long actionsBefore = c.actionsRun_;
+        KeyWait(c);
+        c.waitTaken_ = true;
+        bool woken = false;
+        if (wakeFd >= 0) {
+            pollfd p{wakeFd, POLLIN, 0};
+            woken = ::poll(&p, 1, 0) == 1;
+        } else if (timeoutMs >= 0 && c.actionsRun_ != actionsBefore) {
+            woken = true;
+            c.nowMs += static_cast<std::uint64_t>(timeoutMs);
+        }
+        if (woken) c.waitTaken_ = false;
+        return !woken;
+    }
+
     static std::uint8_t ReadKeyByte() {
         HeadlessConsole& c = C();
-        if (!c.scanByteNext_) KeyWait(c);
+        if (!c.scanByteNext_ && !c.waitTaken_) KeyWait(c);
+        c.waitTaken_ = false;
         if (c.script_.empty()) {
             ADD_FAILURE() << "The program waits for a key after the script ran out:\n" << c.Dump();
             throw ScriptExhausted{};
@@ -127,7 +148,8 @@ HeadlessConsole::HeadlessConsole() {
                              HeadlessProcs::ReadKeyByte, HeadlessProcs::NowMs,
                              HeadlessProcs::Delay, HeadlessProcs::SoundOn,
                              HeadlessProcs::SoundOff, HeadlessProcs::Bell,
-                             HeadlessProcs::GetDate, HeadlessProcs::FileFault};
+                             HeadlessProcs::GetDate, HeadlessProcs::FileFault,
+                             HeadlessProcs::WaitKeyOrWake};
 }
 
 HeadlessConsole::~HeadlessConsole() {

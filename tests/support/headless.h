@@ -7,6 +7,12 @@
 // Snapshot of the cells, the console state, WindowDepth and the sounds so far, then calls
 // atKeyWait. Every Delay (a box held up for the length of a chime or buzz, no key read)
 // is kept the same way in holds. Fixtures read these; none wraps the platform's key reader.
+//
+// A key wait that also follows changes (Platform.WaitKeyOrWake) is woken, before its key
+// is taken, when its descriptor is readable after the actions of that wait ran (another
+// run's save made by an action wakes it as the kernel would), or, without a descriptor
+// but with a time limit (the polled way), once after every wait whose actions ran; the
+// virtual clock then moves on by that limit.
 
 #include "platform/console/console.h"
 #include "platform/platform.h"
@@ -135,6 +141,8 @@ private:
     std::deque<Pending> script_;
     long polls_ = 0;
     bool scanByteNext_ = false;
+    bool waitTaken_ = false;    // the snapshot of this key wait is taken (WaitKeyOrWake)
+    long actionsRun_ = 0;
     unsigned soundHz_ = 0;
     std::uint64_t soundSince_ = 0;
     friend struct HeadlessProcs;

@@ -251,6 +251,13 @@ std::uint8_t ConReadKey() {
     return key;
 }
 
+bool ConWaitKeyOrWake(int wakeFd, int timeoutMs) {
+    ConPresent();
+    const bool key = Platform.WaitKeyOrWake == nullptr || Platform.WaitKeyOrWake(wakeFd, timeoutMs);
+    if (!key) StartFrame();
+    return key;
+}
+
 LeaveKey ConLeaveKey() { return leaveKey; }
 
 ConLeaveKeyScope::ConLeaveKeyScope(LeaveKey key) : saved_(leaveKey) { leaveKey = key; }

@@ -70,6 +70,9 @@ void ConSetCursorShape(std::uint16_t shape);
 
 bool ConKeyPressed();        // never waits; presents as ConPresentSoon does
 std::uint8_t ConReadKey();   // presents, then waits for one key byte
+// Presents, then waits until a key is waiting (true) or `wakeFd` is readable or
+// `timeoutMs` pass (false); -1 for none of either. Takes no key.
+bool ConWaitKeyOrWake(int wakeFd, int timeoutMs);
 void ConSound(unsigned hz);
 void ConNoSound();
 void ConDelay(unsigned ms);  // presents, then waits

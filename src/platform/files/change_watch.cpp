@@ -33,6 +33,7 @@ struct Watch {
     std::string name;     // its name in the directory, and the companion's
     std::string companionName;
     Seen seen;
+    bool pending = false;   // a change taken in with this run's own, not yet told
 };
 
 Watch watch;
@@ -87,7 +88,7 @@ bool Differs(const Seen& a, const Seen& b) {
 void AddFileWatch() {
     if (watch.fileWd >= 0) inotify_rm_watch(watch.fd, watch.fileWd);
     watch.fileWd = inotify_add_watch(watch.fd, watch.path.c_str(),
-                                     IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF);
+                                     IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF);
 }
 
 // Reads every event waiting; true when one is about the database or its companion.
@@ -147,7 +148,7 @@ WatchWay StartChangeWatch(const std::string& hostPath) {
         watch.fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (watch.fd >= 0)
             watch.dirWd = inotify_add_watch(watch.fd, dir.c_str(),
-                                            IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE |
+                                            IN_MODIFY | IN_MOVED_TO | IN_CREATE | IN_DELETE |
                                                 IN_MOVED_FROM | IN_ONLYDIR);
         if (watch.dirWd < 0) {
             if (watch.fd >= 0) close(watch.fd);
@@ -172,9 +173,13 @@ int ChangeWatchFd() { return watch.way == WatchWay::Notified ? watch.fd : -1; }
 
 int ChangeWatchTimeoutMs() { return watch.way == WatchWay::Polled ? ChangePollMs : -1; }
 
+bool ChangeWatchPending() { return watch.pending; }
+
 bool TakeChange() {
     if (watch.way == WatchWay::None) return false;
-    if (watch.way == WatchWay::Notified && !DrainEvents()) return false;
+    const bool pending = watch.pending;
+    watch.pending = false;
+    if (watch.way == WatchWay::Notified && !DrainEvents() && !pending) return false;
     const Seen now = Look();
     if (!Differs(watch.seen, now)) return false;
     watch.seen = now;
@@ -183,11 +188,16 @@ bool TakeChange() {
 
 void NoteOwnChange(bool counted, std::uint64_t counter) {
     if (watch.way == WatchWay::None) return;
-    // The kernel's news of this save wakes the key wait, which then finds the counter
-    // as seen. A counter that moved by more than this save is left unseen.
+    // The kernel's news of this save is taken in now, so that it wakes nobody. A counter
+    // that moved by more than this save tells of another run's save too: that one is
+    // kept pending for the next key wait.
+    if (watch.way == WatchWay::Notified) DrainEvents();
     const Seen now = Look();
     const bool onlyThisSave = counted && watch.seen.counterKnown && counter == watch.seen.counter + 1;
-    if (!counted || onlyThisSave) watch.seen = now;
+    if (!counted || onlyThisSave)
+        watch.seen = now;
+    else
+        watch.pending = true;
 }
 
 void ResetChangeWatchForTest() {

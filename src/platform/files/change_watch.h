@@ -44,6 +44,10 @@ int ChangeWatchFd();
 // How long a key wait may sleep before it checks: -1 (no limit) unless Polled.
 int ChangeWatchTimeoutMs();
 
+// True when a change came in with this run's own save (NoteOwnChange) and is not yet
+// told: the key wait asks TakeChange before it sleeps.
+bool ChangeWatchPending();
+
 // Called when the key wait was woken without a key (the descriptor readable, or the
 // poll period over). Takes what the kernel told, never blocks, and answers whether
 // another run changed the database since the last time this said so (or since

@@ -199,12 +199,14 @@ void Feed(const char* bytes, std::size_t n) {
     TakeAnswers();
 }
 
-// Waits up to `timeoutMs` (-1: no limit) for terminal bytes or a repaint request, and
-// takes in whatever came.
-void WaitInput(int timeoutMs) {
-    pollfd fds[2] = {{TtyFd(), POLLIN, 0}, {TtyWakeFd(), POLLIN, 0}};
-    const int rc = ::poll(fds, 2, timeoutMs);
-    if (rc <= 0) return;   // timed out, or a signal
+// Waits up to `timeoutMs` (-1: no limit) for terminal bytes, a repaint request or the
+// descriptor `otherFd` (-1: none), and takes in whatever came. True when `otherFd` is
+// readable.
+bool WaitInput(int timeoutMs, int otherFd = -1) {
+    pollfd fds[3] = {{TtyFd(), POLLIN, 0}, {TtyWakeFd(), POLLIN, 0}, {otherFd, POLLIN, 0}};
+    const int rc = ::poll(fds, otherFd >= 0 ? 3 : 2, timeoutMs);
+    if (rc <= 0) return false;   // timed out, or a signal
+    const bool other = otherFd >= 0 && (fds[2].revents & (POLLIN | POLLERR | POLLHUP)) != 0;
     if (fds[1].revents & POLLIN) Present();
     if (fds[0].revents & POLLIN) {
         char buffer[256];
@@ -216,6 +218,7 @@ void WaitInput(int timeoutMs) {
     } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
         TerminalLost();
     }
+    return other;
 }
 
 // Until when the decoder may hold what it has: a lone Esc becomes the Esc key after the
@@ -284,21 +287,33 @@ bool KeyPressed() {
     return KeysWaiting();
 }
 
-std::uint8_t ReadKeyByte() {
+// Waits until a key is decoded (true), or `wakeFd` is readable or `timeoutMs` pass
+// (false). A key sequence under way is given its hold time within the wait.
+bool WaitKeyOrWake(int wakeFd, int timeoutMs) {
+    const std::uint64_t deadline =
+        timeoutMs >= 0 ? NowMs() + static_cast<std::uint64_t>(timeoutMs) : UINT64_MAX;
     while (!KeysWaiting()) {
         CheckAskingTime();
         const std::uint64_t now = NowMs();
-        std::uint64_t until = UINT64_MAX;
+        if (now >= deadline) return false;
+        std::uint64_t until = deadline;
         if (KeyDecoderPending(term.decoder)) {
-            until = HoldUntilMs();
-            if (now >= until) {
+            const std::uint64_t hold = HoldUntilMs();
+            if (now >= hold) {
                 KeyDecoderTimeout(term.decoder, term.keys);
                 continue;
             }
+            until = std::min(until, hold);
         }
         if (term.asking) until = std::min(until, term.askUntilMs);
-        WaitInput(until == UINT64_MAX ? -1 : static_cast<int>(std::max<std::uint64_t>(until - now, 1)));
+        const int timeout = until == UINT64_MAX ? -1 : static_cast<int>(std::max<std::uint64_t>(until - now, 1));
+        if (WaitInput(timeout, wakeFd)) return KeysWaiting();
     }
+    return true;
+}
+
+std::uint8_t ReadKeyByte() {
+    WaitKeyOrWake(-1, -1);
     return TakeKey();
 }
 
@@ -393,7 +408,7 @@ bool StartTerminal(std::string& error) {
     TtySize(term.cols, term.rows);
     term.active = true;
     Platform = PlatformProcs{Present, KeyPressed, ReadKeyByte, NowMs, Delay, SoundOn,
-                             SoundOff, Bell, LocalDate, nullptr};
+                             SoundOff, Bell, LocalDate, nullptr, WaitKeyOrWake};
     return true;
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+// Following the saves of other runs on the same database while this one shows it.
+//
+// The EDIT screen waits for its keys with WaitCommandKeyOrChange (screen/keys.h); when
+// that tells of another run's change, the index is loaded again from the file, quietly,
+// and the screen draws what changed. Every save of this run advances the change counter
+// that the other runs watch (database/save_part.cpp), and is not taken for another run's
+// change here.
+
+// Starts following the open database: called once the first picture is shown, so that
+// the start costs nothing more, and again after this run replaced the file (CleanUp).
+void FollowDatabase();
+
+// After DatabaseChanged: what memory holds of the file is dropped, and the index loaded
+// again from the file, without the "Initializing Database" box.
+void LoadChangedDatabase();
