@@ -13,3 +13,5 @@ void LoadChangedDatabase() {
     // and takes the file's size afresh: another run's append makes it longer.
     LoadIndex(false);
 }
+
+void ReadDatabaseSnapshot() { DosReadWhole(DatabaseFile); }

@@ -14,3 +14,7 @@ void FollowDatabase();
 // After DatabaseChanged: what memory holds of the file is dropped, and the index loaded
 // again from the file, without the "Initializing Database" box.
 void LoadChangedDatabase();
+
+// A report's one read of the file, at its start: the file read whole into memory, so
+// that the report prints it as it stood then, whatever other runs save meanwhile.
+void ReadDatabaseSnapshot();

@@ -1,5 +1,6 @@
 #include "reports/print_run.h"
 
+#include "database/live_changes.h"
 #include "database/open_database.h"
 #include "database/part_record.h"
 #include "help/help_pages.h"
@@ -157,6 +158,7 @@ struct PrintRun {
 // summary, the print file created where it fits.
 bool BeginPrintRun(PrintRun& run, const std::string& fileName, int count) {
     OpenPrintWindow(fileName);
+    ReadDatabaseSnapshot();
     run.path = PrintFilePath(fileName);
     return TakeDatabaseSize(run.totals) && CreatePrintFile(run.print.file, run.path, count);
 }

@@ -4,6 +4,7 @@
 
 #include "reports/sub_list.h"
 
+#include "database/live_changes.h"
 #include "database/part_record.h"
 #include "help/help_pages.h"
 #include "list/list_view.h"
@@ -46,6 +47,7 @@ const char* PrintFileName(MatchKind matchKind) {
 
 // Reads every record in index order and keeps the entries of those that match.
 int CollectMatches(IndexEntry* table, std::string_view text, MatchKind matchKind) {
+    ReadDatabaseSnapshot();
     int count = 0;
     for (int p = 1; p <= PartCount; ++p) {
         const IndexEntry& entry = PartIndex[p - 1];

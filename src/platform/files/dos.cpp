@@ -315,6 +315,14 @@ void DosReset(RecordFile& f, int recordSize) { OpenRecordFile(f, recordSize, O_R
 void DosRewrite(RecordFile& f, int recordSize) { OpenRecordFile(f, recordSize, O_RDWR | O_CREAT | O_TRUNC); }
 void DosCreateNew(RecordFile& f, int recordSize) { OpenRecordFile(f, recordSize, O_RDWR | O_CREAT); }
 
+void DosReadWhole(RecordFile& f) {
+    if (!DosIsOpen(f)) return;
+    DropImage(f);
+    struct stat st;
+    if (fstat(f.fd, &st) == 0) f.bytes = st.st_size;
+    TakeImage(f);
+}
+
 void DosSeek(RecordFile& f, std::int64_t record) {
     if (Faulted(FileOp::Seek, f.host)) return;
     if (!DosIsOpen(f)) return Fail(DosError::FileNotOpen);

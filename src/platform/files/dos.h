@@ -76,6 +76,11 @@ void DosAssign(RecordFile& f, std::string_view dosName);
 void DosReset(RecordFile& f, int recordSize);      // open existing (as FileMode says), record 0
 void DosRewrite(RecordFile& f, int recordSize);    // create or truncate, read/write
 void DosCreateNew(RecordFile& f, int recordSize);  // create if missing, never truncate
+// Drops what memory holds of the open file, takes its size afresh and reads it whole
+// into memory: later reads are served from that copy (and this run's writes go into it)
+// until the next opening, whatever other runs write meanwhile. A file too large to hold,
+// or one that cannot be read whole, is read record by record as before.
+void DosReadWhole(RecordFile& f);
 void DosSeek(RecordFile& f, std::int64_t record);
 void DosRead(RecordFile& f, void* buffer);         // one record; 100 when short or past end
 void DosWrite(RecordFile& f, const void* buffer);  // one record at the position
