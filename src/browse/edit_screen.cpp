@@ -95,18 +95,12 @@ void RunEditScreen() {
     list.canPanLeft = false;
     list.drawnTop = 0;
 
-    bool following = false;
+    FollowDatabase();
     for (;;) {
         CountParts(list);
         DrawStatusRow(list);
         if (list.drawnTop != list.top) DrawListRows(list, PartIndex, ColumnArrangement::Standard, false);
         DrawEditLabel();
-        if (!following) {
-            // Other runs' saves are followed from the first picture on.
-            ConPresent();
-            FollowDatabase();
-            following = true;
-        }
         KeyCode key;
         {
             const ConLeaveKeyScope leave(LeaveKey::F10);   // F10 leaves from here

@@ -5,7 +5,7 @@
 #include "platform/files/change_watch.h"
 
 void FollowDatabase() {
-    if (!DatabaseFile.host.empty()) StartChangeWatch(DatabaseFile.host);
+    if (!DatabaseFile.host.empty()) StartChangeWatchLater(DatabaseFile.host);
 }
 
 void LoadChangedDatabase() {

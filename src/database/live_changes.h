@@ -7,8 +7,9 @@
 // that the other runs watch (database/save_part.cpp), and is not taken for another run's
 // change here.
 
-// Starts following the open database: called once the first picture is shown, so that
-// the start costs nothing more, and again after this run replaced the file (CleanUp).
+// Starts following the open database from the next key wait that follows changes, once
+// its screen is shown (so the first picture costs nothing more); again after this run
+// replaced the file (CleanUp).
 void FollowDatabase();
 
 // After DatabaseChanged: what memory holds of the file is dropped, and the index loaded

@@ -22,6 +22,11 @@ KeyCode WaitCommandKey() {
 }
 
 KeyCode WaitCommandKeyOrChange() {
+    if (ChangeWatchDue()) {
+        // The screen is shown first: the watch begins after its picture.
+        ConPresent();
+        StartDueChangeWatch();
+    }
     for (;;) {
         if (ChangeWatchPending() && TakeChange()) return DatabaseChanged;
         if (!ConWaitKeyOrWake(ChangeWatchFd(), ChangeWatchTimeoutMs())) {

@@ -37,6 +37,7 @@ struct Watch {
 };
 
 Watch watch;
+std::string duePath;   // the database to watch from the next key wait on
 
 // File system types (statfs f_type) whose files other hosts write: the kernel is not told.
 constexpr unsigned long NetworkTypes[] = {
@@ -165,6 +166,20 @@ WatchWay StartChangeWatch(const std::string& hostPath) {
 void StopChangeWatch() {
     if (watch.fd >= 0) close(watch.fd);
     watch = Watch{};
+    duePath.clear();
+}
+
+void StartChangeWatchLater(const std::string& hostPath) {
+    StopChangeWatch();
+    duePath = hostPath;
+}
+
+bool ChangeWatchDue() { return !duePath.empty(); }
+
+void StartDueChangeWatch() {
+    if (duePath.empty()) return;
+    const std::string path = duePath;
+    StartChangeWatch(path);
 }
 
 WatchWay ChangeWatchWay() { return watch.way; }

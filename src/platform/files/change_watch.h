@@ -38,6 +38,14 @@ WatchWay StartChangeWatch(const std::string& hostPath);
 void StopChangeWatch();
 WatchWay ChangeWatchWay();
 
+// The same, begun only by StartDueChangeWatch: the program names its database when it
+// opens it, and the watch begins at the first key wait, once that screen is shown, so
+// that it costs the first picture nothing.
+void StartChangeWatchLater(const std::string& hostPath);
+// True while a watch named by StartChangeWatchLater has not begun.
+bool ChangeWatchDue();
+void StartDueChangeWatch();
+
 // The descriptor that becomes readable when the kernel tells of a change: -1 unless
 // Notified.
 int ChangeWatchFd();
