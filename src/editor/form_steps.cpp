@@ -1,6 +1,7 @@
 #include "editor/form_steps.h"
 
 #include "database/database_lock.h"
+#include "database/live_changes.h"
 #include "database/look_only.h"
 #include "database/open_database.h"
 #include "database/part_index.h"
@@ -58,7 +59,7 @@ KeyCode EditTextField(ShortText<N>& field, int row, bool leftAlign) {
     std::string text = shown;
     ConGotoXY(ValueColumn, row);
     ConSetAttr(EditAttr);
-    const KeyCode key = EditField(text, N, false);
+    const KeyCode key = EditField(text, N, false, FormFollowsChanges());
     if (text != shown) {
         if (leftAlign) LeftAlign(text);
         UpperCase(text);
@@ -71,9 +72,29 @@ KeyCode EditTextField(ShortText<N>& field, int row, bool leftAlign) {
     return key;
 }
 
+// Another run saved while the form showed a part look-only: the part as the file holds
+// it now, unless the user has typed over it.
+void FollowFormChange() {
+    if (!FormUnchanged()) return;
+    const PartRecord shown = FormSnapshot;
+    LoadChangedDatabase();
+    std::int16_t found = 0;
+    if (FindPart(shown.PartNumber.Str(), found)) {
+        FormPosition = found;
+        FormHighlight = static_cast<std::int16_t>(found + 1);
+        FormSnapshot = CurrentPart;
+    } else {
+        CurrentPart = shown;   // renumbered or gone: shown as it was
+    }
+    ShowFormValues();
+}
+
 // The next step after a field step, chosen by the key that ended the entry.
 FormStepId MoveByKey(KeyCode key, FormStepId step) {
     switch (key) {
+        case DatabaseChanged:
+            FollowFormChange();
+            return step;
         case KeyEnter:
         case KeyDown:
         case KeyPgDn:
@@ -309,6 +330,8 @@ bool FormUnchanged() {
            a.Qty == b.Qty && a.MinQty == b.MinQty && a.Cost.Value() == b.Cost.Value() &&
            a.Price.Value() == b.Price.Value();
 }
+
+bool FormFollowsChanges() { return LookOnly() && FormPosition >= 0 && FormPosition < PartCount; }
 
 void RunFormSteps() {
     for (;;) {

@@ -42,5 +42,9 @@ extern bool FormNoPrompt;
 // True when the ten form fields of CurrentPart equal FormSnapshot's.
 bool FormUnchanged();
 
+// True while the form shows an existing part look-only: its fields then wait for keys
+// following other runs' saves, and the part is shown anew when another run saves it.
+bool FormFollowsChanges();
+
 // Runs the steps from FormStep until StepReturn has closed the form.
 void RunFormSteps();

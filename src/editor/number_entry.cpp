@@ -1,6 +1,7 @@
 #include "editor/number_entry.h"
 
 #include "editor/form_layout.h"
+#include "editor/form_steps.h"
 #include "platform/console/console.h"
 #include "screen/error_boxes.h"
 #include "screen/field_editor.h"
@@ -29,7 +30,7 @@ std::string FitTo(std::string text, int width) {
 KeyCode EditValue(std::string& text, int width, int row) {
     ConGotoXY(ValueColumn, row);
     ConSetAttr(EditAttr);
-    const KeyCode key = EditField(text, width, false);
+    const KeyCode key = EditField(text, width, false, FormFollowsChanges());
     ConSetAttr(ValueAttr);
     return key;
 }
@@ -151,7 +152,7 @@ KeyCode EnterQty() {
     WriteAt(Justify(FormatInt(CurrentPart.Qty), 4, JustifyMode::Left) + "    Adj. " + '\xF1' + ' ', ValueColumn, 14);
     std::string text = "0    ";
     ConSetAttr(EditAttr);
-    const KeyCode key = EditField(text, 5, false);
+    const KeyCode key = EditField(text, 5, false, FormFollowsChanges());
     ConSetAttr(ValueAttr);
     TrimRight(text);
     CurrentPart.Qty = AdjustQuantity(CurrentPart.Qty, ReadWholeNumber(text));

@@ -13,13 +13,13 @@ void ShowField(const std::string& w, int width, int x0, int y0) {
 }
 
 bool EndsField(KeyCode k) {
-    return k == KeyEnter || (k >= KeyF1 && k <= KeyF10) || k == KeyUp || k == KeyPgUp ||
+    return k == KeyEnter || k == DatabaseChanged || (k >= KeyF1 && k <= KeyF10) || k == KeyUp || k == KeyPgUp ||
            k == KeyDown || k == KeyPgDn;
 }
 
 }  // namespace
 
-KeyCode EditField(std::string& text, int width, bool cursorAtEnd) {
+KeyCode EditField(std::string& text, int width, bool cursorAtEnd, bool followChanges) {
     if (width < 1) width = 1;
     if (width > 40) width = 40;
     const int x0 = ConWhereX();
@@ -41,7 +41,7 @@ KeyCode EditField(std::string& text, int width, bool cursorAtEnd) {
     for (;;) {
         ShowField(w, width, x0, y0);
         ConGotoXY(x0 + p - 1, y0);
-        k = ReadKeyCode();
+        k = followChanges ? ReadKeyCodeOrChange() : ReadKeyCode();
         if (EndsField(k)) break;
         const auto at = static_cast<std::size_t>(p - 1);
         switch (k) {

@@ -21,18 +21,29 @@ KeyCode WaitCommandKey() {
     }
 }
 
-KeyCode WaitCommandKeyOrChange() {
+namespace {
+
+// Waits until a key is waiting (true) or another run's change is noticed (false).
+bool WaitKeyOrChange() {
     if (ChangeWatchDue()) {
         // The screen is shown first: the watch begins after its picture.
         ConPresent();
         StartDueChangeWatch();
     }
     for (;;) {
-        if (ChangeWatchPending() && TakeChange()) return DatabaseChanged;
-        if (!ConWaitKeyOrWake(ChangeWatchFd(), ChangeWatchTimeoutMs())) {
-            if (TakeChange()) return DatabaseChanged;
-            continue;
-        }
+        if (ChangeWatchPending() && TakeChange()) return false;
+        if (ConWaitKeyOrWake(ChangeWatchFd(), ChangeWatchTimeoutMs())) return true;
+        if (TakeChange()) return false;
+    }
+}
+
+}  // namespace
+
+KeyCode ReadKeyCodeOrChange() { return WaitKeyOrChange() ? ReadKeyCode() : DatabaseChanged; }
+
+KeyCode WaitCommandKeyOrChange() {
+    for (;;) {
+        if (!WaitKeyOrChange()) return DatabaseChanged;
         const KeyCode k = ReadKeyCode();
         if (k == KeyEnter || k >= 128) return k;
         Beep();

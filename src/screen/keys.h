@@ -50,6 +50,9 @@ constexpr KeyCode DatabaseChanged = 0;
 // As WaitCommandKey, while following the database (platform/files/change_watch.h):
 // returns DatabaseChanged as soon as another run's change is noticed.
 KeyCode WaitCommandKeyOrChange();
+// As ReadKeyCode, while following the database: DatabaseChanged when another run's
+// change came before a key.
+KeyCode ReadKeyCodeOrChange();
 // The console bell: BEL written through the console.
 void Beep();
 

@@ -3,6 +3,7 @@
 // this run's own saves are not taken for another's.
 
 #include "browse/edit_screen.h"
+#include "database/look_only.h"
 #include "platform/files/change_counter.h"
 #include "support/parts_fixture.h"
 
@@ -132,6 +133,30 @@ TEST_F(LiveList, ThisRunsOwnSaveIsNotTakenForAnothersButAnotherRunsNextOneIs) {
     std::uint64_t counter = 0;
     ASSERT_TRUE(ReadChangeCounter(counter, false));
     EXPECT_EQ(counter, 2u);   // one save here, one there
+}
+
+TEST_F(LiveList, ALookOnlyFormShowsAnotherRunsSaveOfItsPart) {
+    OpenStartedUp(100);
+    EnterLookOnly(LookOnlyReason::MayNotWrite);
+    PartRecord changed = NumberedPart(51);
+    changed.Qty = 4321;
+    changed.Description.Assign(Padded("SAVED ELSEWHERE", 16));
+    // Enter shows part 51 (record 49) on the form, the cursor in its adjustment field;
+    // the other run saves it; then F10 leaves the form and the EDIT screen.
+    console.Type({Enter, Key::Action([&] { OtherRunSaves(49, changed); }), F10, F10});
+    RunEditScreen();
+    ASSERT_GE(PicturesAtKeys.size(), 3u);
+    const Picture& before = PicturesAtKeys[1];
+    const Picture& after = PicturesAtKeys[2];
+    EXPECT_FALSE(before.Shows("SAVED ELSEWHERE"));
+    EXPECT_TRUE(after.Shows("SAVED ELSEWHERE"));
+    EXPECT_TRUE(after.Shows("4321    Adj."));
+    EXPECT_EQ(after.console.curY, before.console.curY);   // still in the adjustment field
+    EXPECT_TRUE(NoBoxFlashed());
+    // Back on the EDIT screen the list has it too, the highlight on part 51.
+    const Picture& list = PicturesAtKeys.back();
+    EXPECT_EQ(list.Text(3, 14, 16), Padded(PartName(51), 16));
+    EXPECT_NE(list.Row(14).find("4321"), std::string::npos);
 }
 
 }  // namespace
