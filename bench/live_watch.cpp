@@ -6,8 +6,9 @@
 // Starts the program on a stock list of 3000 parts (in DIRECTORY, a fresh directory
 // under /tmp by default) in a pseudo-terminal of 80 x 25, as bench/launcher.c does, and
 // waits for its first complete screen. Then, N times (100 by default), it saves as
-// another run saves: the record of the highlighted part written with a new quantity
-// (every digit of the four changed), then the change counter in PARTFILE.LCK advanced.
+// another run saves: under the write range, the record of the highlighted part written
+// with a new quantity (every digit of the four changed), then the change counter in
+// PARTFILE.LCK advanced.
 // Each time is taken from just before the record's write to the last byte of the
 // program's repaint that shows the new quantity, read on its terminal. Then the program
 // is left alone for SECONDS (60 by default) and its CPU time (/proc/PID/schedstat) and
@@ -18,6 +19,8 @@
 
 #include "bench_parts.h"
 #include "database/part_record.h"
+#include "platform/files/change_counter.h"
+#include "platform/files/file_lock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -77,24 +80,27 @@ std::pair<unsigned long long, unsigned long long> CpuAndWakes(pid_t pid) {
     return {cpu, wakes};
 }
 
-bool WriteAt(const std::string& path, const void* bytes, std::size_t size, off_t at) {
-    const int fd = open(path.c_str(), O_WRONLY);
-    if (fd < 0) return false;
-    const bool ok = pwrite(fd, bytes, size, at) == static_cast<ssize_t>(size);
-    close(fd);
-    return ok;
+// The write range of the lock protocol (README, LOCKING), taken (`type` F_WRLCK) or let
+// go (F_UNLCK) on the database's descriptor.
+bool WriteRange(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = WriteLock;
+    lock.l_len = 1;
+    return fcntl(fd, F_OFD_SETLKW, &lock) == 0;
 }
 
 bool AdvanceCounter(const std::string& lck) {
     const int fd = open(lck.c_str(), O_RDWR);
     if (fd < 0) return false;
     unsigned char bytes[8] = {};
-    const bool read = pread(fd, bytes, 8, 512) >= 0;
+    const bool read = pread(fd, bytes, 8, ChangeCounterOffset) >= 0;
     std::uint64_t value = 0;
     for (int i = 7; i >= 0; --i) value = value << 8 | bytes[i];
     ++value;
     for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-    const bool ok = read && pwrite(fd, bytes, 8, 512) == 8;
+    const bool ok = read && pwrite(fd, bytes, 8, ChangeCounterOffset) == 8;
     close(fd);
     return ok;
 }
@@ -174,9 +180,17 @@ int main(int argc, char** argv) {
             const int qty = 1111 * (i % 9 + 1);
             part[93] = static_cast<char>(qty & 0xFF);
             part[94] = static_cast<char>(qty >> 8);
+            // As a save: under the write range, the record, then the counter.
+            const int fd = open(db.c_str(), O_RDWR);
+            const bool locked = fd >= 0 && WriteRange(fd, F_WRLCK);
             const Clock::time_point start = Clock::now();
-            if (!WriteAt(db, part.data(), part.size(), static_cast<off_t>(record) * PartRecordSize) ||
-                !AdvanceCounter(lck)) {
+            const bool saved = locked &&
+                               pwrite(fd, part.data(), part.size(), static_cast<off_t>(record) * PartRecordSize) ==
+                                   static_cast<ssize_t>(part.size()) &&
+                               AdvanceCounter(lck);
+            if (locked) WriteRange(fd, F_UNLCK);
+            if (fd >= 0) close(fd);
+            if (!saved) {
                 std::fprintf(stderr, "live_watch: the save could not be written\n");
                 lost = true;
                 break;

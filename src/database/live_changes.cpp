@@ -3,6 +3,7 @@
 #include "database/open_database.h"
 #include "database/part_index.h"
 #include "platform/files/change_watch.h"
+#include "platform/files/file_lock.h"
 
 void FollowDatabase() {
     if (!DatabaseFile.host.empty()) StartChangeWatchLater(DatabaseFile.host);
@@ -14,4 +15,11 @@ void LoadChangedDatabase() {
     LoadIndex(false);
 }
 
-void ReadDatabaseSnapshot() { DosReadWhole(DatabaseFile); }
+void ReadDatabaseSnapshot() {
+    // Under a read lock on the write range: no save is half in the copy. The read asks
+    // nothing of the user, so the lock is held for the read alone (saves wait for it a
+    // few milliseconds at most).
+    HoldRange(WriteLock, true);
+    DosReadWhole(DatabaseFile);
+    ReleaseRange(WriteLock);
+}

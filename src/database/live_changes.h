@@ -16,6 +16,7 @@ void FollowDatabase();
 // again from the file, without the "Initializing Database" box.
 void LoadChangedDatabase();
 
-// A report's one read of the file, at its start: the file read whole into memory, so
-// that the report prints it as it stood then, whatever other runs save meanwhile.
+// A report's one read of the file, at its start, under a read lock on the write range:
+// the file read whole into memory, so that the report prints it as it stood then,
+// whatever other runs save meanwhile.
 void ReadDatabaseSnapshot();

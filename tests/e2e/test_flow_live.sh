@@ -2,11 +2,11 @@
 # Another run's saves shown on the EDIT screen without a key: a part added by another
 # run appears, the count on the status row grows and the highlight stays on its part (by
 # number); a quantity changed by another run shows in its row. Once with the kernel's
-# notification, once with it turned off (BRANTOK_NOTIFY=off: the polled check).
-#
-# The other run's save is made as a save makes it: the record's bytes written at their
-# place, then the change counter in PARTFILE.LCK (eight bytes, little-endian, at 512)
-# advanced.
+# notification, once with it turned off (BRANTOK_NOTIFY=off: the polled check). First
+# with two real programs, then with the other run's save made as another program that
+# honours the lock protocol makes it: under the write range, the record's bytes written
+# at their place, then the change counter in PARTFILE.LCK (eight bytes, little-endian,
+# at 16) advanced.
 source "$(dirname "$0")/lib.sh" "$1"
 
 cd "$WORK" || fail "no work directory"
@@ -16,17 +16,20 @@ DB="$WORK/PARTFILE.DB"
 # other_saves RECORD NUMBER QTY: part NUMBER with QTY written as record RECORD (0-based).
 other_saves() {
     python3 - "$HERE" "$DB" "$WORK/PARTFILE.LCK" "$@" <<'PY' || fail "the other run's save"
-import os, struct, sys
+import fcntl, os, struct, sys
 sys.path.insert(0, sys.argv[1])
 import partfile
 db, lck, record, number, qty = sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5], int(sys.argv[6])
 part = {"Part Number": number, "Description": "WASHER " + number, "Qty": qty, "Min Qty": 1}
-fd = os.open(db, os.O_WRONLY)
+WRITE_RANGE = (1 << 30) + (1 << 28) + 2
+fd = os.open(db, os.O_RDWR)
+fcntl.lockf(fd, fcntl.LOCK_EX, 1, WRITE_RANGE)
 os.pwrite(fd, partfile.record_bytes(part), record * partfile.RECORD)
-os.close(fd)
-fd = os.open(lck, os.O_RDWR)
-old = os.pread(fd, 8, 512).ljust(8, b"\0")
-os.pwrite(fd, struct.pack("<Q", struct.unpack("<Q", old)[0] + 1), 512)
+counter = os.open(lck, os.O_RDWR)
+old = os.pread(counter, 8, 16).ljust(8, b"\0")
+os.pwrite(counter, struct.pack("<Q", struct.unpack("<Q", old)[0] + 1), 16)
+os.close(counter)
+fcntl.lockf(fd, fcntl.LOCK_UN, 1, WRITE_RANGE)
 os.close(fd)
 PY
 }
@@ -53,6 +56,48 @@ highlighted() {
     [ -n "$row" ] && e2e_cells "$row" 3 16
 }
 
+# ---- 1. Two real programs: the second adds a part and adjusts another; the first shows both
+# Window 0 is the watching run's, window 1 the saving run's; the helpers act on the window
+# selected.
+clerk() { t select-window -t "e2e:$1"; }
+for way in notified polled; do
+    make_database
+    if [ "$way" = polled ]; then E2E_ENV="BRANTOK_NOTIFY=off"; else E2E_ENV=""; fi
+    e2e_shell
+    t new-window -t e2e -c "$WORK" \
+        "env -i HOME=\"$WORK\" HISTFILE= PATH=\"$PATH\" TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 BRANTOK_COLORS=ansi bash --norc --noprofile"
+    t send-keys -t e2e:1 "PS1='$ '; clear" Enter
+    clerk 0; e2e_run; e2e_wait "0030:0016"
+    expect_eq "$(highlighted)" "P-0016          " "highlight at the start ($way)"
+    expect_eq "$(e2e_cells 14 3 16)" "P-0016          " "the highlighted part's row at the start ($way)"
+    clerk 1; e2e_run; e2e_wait "0030:0016"
+
+    # A new part that sorts before the highlighted one: the list grows by one, and the
+    # highlight stays on P-0016, now the 17th part, on its row.
+    e2e_keys F1; e2e_wait "Storage Loc. :"
+    e2e_keys "P-0001B" Enter F3
+    e2e_wait_for "the new part in the file ($way)" 31 e2e_records "$DB"
+    clerk 0
+    E2E_WAIT_LIMIT=3 e2e_wait_for "counter after another run's new part ($way)" "0031:0017" counter
+    expect_eq "$(highlighted)" "P-0016          " "highlight after another run's new part ($way)"
+    expect_eq "$(e2e_cells 14 3 16)" "P-0016          " "the highlighted part's row ($way)"
+
+    # Another run's adjustment of P-0020 (20 + 100) shows in its row.
+    clerk 1; e2e_wait_gone "SAVED"
+    e2e_keys "P-0020" Enter; e2e_wait "Adj."; e2e_keys "100" F3
+    clerk 0
+    E2E_WAIT_LIMIT=3 e2e_wait_for "P-0020's row ($way)" "1" \
+        bash -c "tmux -L '$SOCK' capture-pane -p -t e2e | grep -F 'P-0020' | grep -c ' 120 '"
+    expect_eq "$(highlighted)" "P-0016          " "highlight after another run's change ($way)"
+    expect_no_screen "Initializing"
+
+    clerk 1; e2e_wait_gone "SAVED"; e2e_keys F10; e2e_wait_gone "Storage Loc. :"; e2e_keys F10
+    clerk 0; e2e_keys F10
+    expect_eq "$(e2e_exit_code)" 0 "exit code ($way)"
+    e2e_kill_server
+done
+
+# ---- 2. A save as another program makes it: the record's bytes, then the change counter --------
 for way in notified polled; do
     make_database
     if [ "$way" = polled ]; then E2E_ENV="BRANTOK_NOTIFY=off"; else E2E_ENV=""; fi
