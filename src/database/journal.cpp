@@ -118,6 +118,11 @@ DosError WriteJournal(const std::vector<JournalEntry>& entries) {
 }
 
 void WriteJournalOrTell(const std::vector<JournalEntry>& entries) {
-    const DosError code = WriteJournal(entries);
-    if (code != DosError::None) ShowError(std::string("Journal NOT Written: ") + IoErrorText(code), 10);
+    JournalWriter journal;
+    for (const JournalEntry& e : entries) journal.Add(e);
+    const DosError code = journal.End();
+    if (code != DosError::None)
+        ShowError(std::string("Journal NOT Written: ") + IoErrorText(code), 10);
+    else if (journal.NotCommitted())
+        ShowError("Journal NOT Committed !!", 10);
 }

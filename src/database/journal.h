@@ -43,6 +43,8 @@ public:
     void Add(const JournalEntry& entry);
     // None when done (or nothing to write), else the DOS error.
     DosError End();
+    // After End: the lines are in the file, but its commit to disk failed (twice).
+    bool NotCommitted() const { return file_.NotCommitted(); }
     JournalWriter() = default;
     JournalWriter(const JournalWriter&) = delete;
     JournalWriter& operator=(const JournalWriter&) = delete;

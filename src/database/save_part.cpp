@@ -28,14 +28,21 @@ bool Checked(Operation operation) {
 // part has none), write the record, close (which commits it to disk). A Retry at any
 // step starts again from the re-open. The stored record is taken once, before the first
 // write: a write or close that failed may already have put the new record in the file.
-void WriteAndCommit(std::uint16_t recordNo, PartRecord* stored) {
+// Once the record is written, Abort at its commit still journals it (`journal`) before
+// the program ends: the record is in the file, so its lines are too.
+template <typename Journal>
+void WriteAndCommit(std::uint16_t recordNo, PartRecord* stored, Journal journal) {
     bool taken = stored == nullptr;
     for (;;) {
         if (!Checked([] { DosReset(DatabaseFile, PartRecordSize); })) continue;
         if (!taken && !Checked([recordNo, stored] { ReadRecordInto(DatabaseFile, recordNo, *stored); })) continue;
         taken = true;
         if (!Checked([recordNo] { WriteRecord(recordNo); })) continue;
-        if (!Checked([] { DosClose(DatabaseFile); })) continue;
+        if (IoStep([] { DosClose(DatabaseFile); }) == IoAnswer::Abort) {
+            journal();
+            EndProgram(0);
+        }
+        if (LastIoResult != IoAnswer::Ok) continue;
         return;
     }
 }
@@ -112,19 +119,29 @@ std::int16_t SavePart(std::int16_t position) {
     // Every write of record bytes under the write lock; the change counter tells the other
     // runs once the record is in the file.
     HoldRange(WriteLock, false);
-    WriteAndCommit(PartIndex[position].RecordNo, existing ? &stored : nullptr);
+    // The journal's lines of the record as written: after the database's commit, never
+    // telling of a change the database does not hold.
+    const auto journal = [&stored, existing] {
+        std::vector<JournalEntry> entries;
+        AddSaveEntries(existing ? &stored : nullptr, CurrentPart, false, false, entries);
+        WriteJournalOrTell(entries);
+    };
+    WriteAndCommit(PartIndex[position].RecordNo, existing ? &stored : nullptr, journal);
     std::uint64_t counter = 0;
     const bool counted = AdvanceChangeCounter(counter);
     ReleaseRange(WriteLock);
     NoteOwnChange(counted, counter);
     if (numbering) ReleaseRange(AppendLock);
-    while (!Checked([] { DosReset(DatabaseFile, PartRecordSize); })) {
+    // Opened again for what follows; the record is committed, so an Abort here journals it.
+    for (;;) {
+        const IoAnswer answer = IoStep([] { DosReset(DatabaseFile, PartRecordSize); });
+        if (answer == IoAnswer::Abort) {
+            journal();
+            EndProgram(0);
+        }
+        if (answer == IoAnswer::Ok) break;
     }
-    // The journal follows the database's commit: it never tells of a change the
-    // database does not hold.
-    std::vector<JournalEntry> entries;
-    AddSaveEntries(existing ? &stored : nullptr, CurrentPart, false, false, entries);
-    WriteJournalOrTell(entries);
+    journal();
 
     if (PartCount > 1) SortIndex(0, PartCount - 1);
     std::int16_t found = 0;

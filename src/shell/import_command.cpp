@@ -116,6 +116,10 @@ int Import(const std::string& csvFile, const std::string& argument) {
     if (const DosError code = journal.End(); code != DosError::None) {
         TellError(JournalFile() + ": " + IoErrorText(code) + "; the import stands, its journal lines are not written");
         status = 3;
+    } else if (journal.NotCommitted()) {
+        TellError(JournalFile() + ": Journal NOT Committed; the import stands, its journal lines are in the file "
+                                  "but may not be on the disk");
+        status = 4;
     }
     std::printf("added %d, changed %d\n", plan.added, plan.changed);
     return status;

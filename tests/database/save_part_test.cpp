@@ -232,6 +232,10 @@ TEST(SavePart, EachOperationFailingOnceRetryAndAbort) {
                 EXPECT_FALSE(o.end.runtimeError);
                 EXPECT_EQ(FileBytes(dir.File("PARTFILE.DB")), Bytes(f.written ? saved : start)) << f.message;
                 EXPECT_FALSE(DosIsOpen(DatabaseFile));
+                // A record in the file has its journal lines, Abort or not; none that is not.
+                const std::string journal = FileBytes(dir.File("PARTFILE.JNL"));
+                EXPECT_EQ(journal.find(",add,NEW,Part Number,,NEW\r\n") != std::string::npos, f.written)
+                    << f.message << ": " << journal;
             }
         }
     }

@@ -139,6 +139,14 @@ if command -v strace >/dev/null; then
     printf 'Part Number\nfull-2\n' >full.csv
     "$BRANTOK" --import full.csv full >/dev/null || fail "the import after the full disk"
     expect_eq "$(head -1 FULL.JNL | tr -d '\r')" "time,user,action,part,field,old,new" "the journal's header"
+    # The journal's lines written, but its commit failing (twice: it is tried again):
+    # exit status 4, the lines in the file.
+    printf 'Part Number\ncommit-1\n' >commit.csv
+    ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -P "$WORK/COMMIT.JNL" -e trace=fsync -e inject=fsync:error=EIO \
+        "$BRANTOK" --import commit.csv commit >out.txt 2>err.txt
+    expect_eq "$?" 4 "exit status with the journal's commit failing"
+    grep -qF 'COMMIT.JNL: Journal NOT Committed' err.txt || fail "the journal's commit failure: $(cat err.txt)"
+    grep -qF ',import,COMMIT-1,Part Number,,COMMIT-1' COMMIT.JNL || fail "the lines of an uncommitted journal"
 else
     echo "strace missing: the journal's full disk is not tried"
 fi

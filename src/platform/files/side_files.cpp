@@ -126,8 +126,10 @@ void BlockAppend::Flush() {
 void BlockAppend::Finish() {
     Flush();
     if (fd_ >= 0) {
-        if (error_ == 0 && fsync(fd_) != 0) error_ = errno;
-        if (close(fd_) != 0 && error_ == 0) error_ = errno;
+        // Every byte is in the file; a commit that fails is tried once more, and one that
+        // fails again (or a close that fails) is told apart from a write that failed.
+        if (error_ == 0 && fsync(fd_) != 0 && fsync(fd_) != 0) notCommitted_ = true;
+        if (close(fd_) != 0 && error_ == 0) notCommitted_ = true;
         fd_ = -1;
         if (created_) CommitParent(path_);
     }

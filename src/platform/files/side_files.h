@@ -39,6 +39,9 @@ public:
     void Add(std::string_view bytes);
     // What is left written, the file committed to disk and closed.
     void Finish();
+    // After Finish: every byte was written, but the commit failed twice, or the close
+    // failed (no pending error is set for it).
+    bool NotCommitted() const { return notCommitted_; }
 
 private:
     void Flush();
@@ -49,6 +52,7 @@ private:
     int fd_ = -1;
     int error_ = 0;   // the errno of the first failure
     bool created_ = false;
+    bool notCommitted_ = false;
 };
 
 // Appends bytes to a file with one write and commits it to disk, as BlockAppend does. A
