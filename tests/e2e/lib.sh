@@ -224,6 +224,13 @@ EOS
     t send-keys -t e2e "bash $(printf '%q' "$WORK/.run-checked.sh")" Enter
 }
 
+# A change refused because the program only looks: waits for its box and dismisses it.
+e2e_read_only_refused() {
+    e2e_wait "File is READ ONLY !!"
+    e2e_keys Enter
+    e2e_wait_gone "File is READ ONLY"
+}
+
 # A database named on the command line that is not there yet is made only when the box
 # "Database NAME NOT Found. Create a NEW Database ? [Y/N]" is answered: this answers Y
 # (or the letter given) once the box shows.

@@ -159,4 +159,27 @@ e2e_keys F10
 edit_screen
 e2e_keys F10
 expect_eq "$(e2e_exit_code)" 0 "exit code after the journal box"
+
+# ---- A journal whose commit fails (twice): the lines are in it, a box says so ----------
+if command -v strace >/dev/null; then
+    : >"$WORK/COMMIT.DB"
+    rm -f "$WORK/exit-code"
+    # (LeakSanitizer cannot run under ptrace.)
+    t send-keys -t e2e "clear; ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -P '$WORK/COMMIT.JNL' -e trace=fsync -e inject=fsync:error=EIO \"$BRANTOK\" commit; echo \$? >\"$WORK/exit-code\"" Enter
+    edit_screen
+    e2e_keys F1
+    e2e_wait "Storage Loc. :"
+    add_part "cog-1" "cog" "acme" "acme" "x" "b1" 1 5 1 2
+    e2e_wait "Journal NOT Committed !!"
+    grep -qF ",add,COG-1,Part Number,,COG-1" "$WORK/COMMIT.JNL" || fail "the lines of the uncommitted journal"
+    e2e_keys Enter
+    e2e_wait_gone "Journal NOT Committed"
+    cleared
+    e2e_keys F10
+    edit_screen
+    e2e_keys F10
+    e2e_wait_for "exit code after the commit box" 0 e2e_exit_code
+else
+    e2e_skip_part "strace missing: a failing journal commit is not tried"
+fi
 e2e_pass

@@ -38,9 +38,7 @@ e2e_keys Up Enter
 e2e_wait "Adj."
 expect_screen "BOLT M6X20"
 e2e_keys "-20" F3
-e2e_wait "File is READ ONLY !!"
-e2e_keys Enter
-e2e_wait_gone "File is READ ONLY"
+e2e_read_only_refused
 e2e_keys F5
 e2e_wait "File is READ ONLY !!"
 expect_no_screen "Delete this Partnumber"
@@ -49,9 +47,7 @@ e2e_wait_gone "File is READ ONLY"
 e2e_keys F10
 e2e_wait "Save This Item ?"
 e2e_keys y
-e2e_wait "File is READ ONLY !!"
-e2e_keys Enter
-e2e_wait_gone "File is READ ONLY"
+e2e_read_only_refused
 e2e_keys F10
 e2e_wait "Save This Item ?"
 e2e_keys n

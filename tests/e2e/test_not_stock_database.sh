@@ -23,17 +23,13 @@ for place in text/NOTES sqlite/SHOP; do
     e2e_wait_gone "LOOK ONLY"
     e2e_wait "F10 Exit"
     e2e_keys F3
-    e2e_wait "File is READ ONLY !!"
-    e2e_keys Enter
-    e2e_wait_gone "File is READ ONLY"
+    e2e_read_only_refused
     e2e_keys F1
     e2e_wait "Storage Loc. :"
     e2e_keys "new-1" Enter
     e2e_wait "F3 SAVE"
     e2e_keys F3
-    e2e_wait "File is READ ONLY !!"
-    e2e_keys Enter
-    e2e_wait_gone "File is READ ONLY"
+    e2e_read_only_refused
     e2e_keys F10
     e2e_wait "Save This Item ?"
     e2e_keys n
