@@ -45,6 +45,31 @@ expect_no_screen "Create a NEW Database"
 e2e_keys F10
 e2e_wait_for "exit code on the made database" 0 e2e_exit_code
 
+# ---- Two runs that both answer Y end on one file: the second opens the first one's ---
+# Window 0 is the first run's, window 1 the second's: the helpers act on the window
+# selected.
+run_in() { t select-window -t "e2e:$1"; }
+t new-window -t e2e -c "$WORK" \
+    "env -i HOME=\"$WORK\" HISTFILE= PATH=\"$PATH\" TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 BRANTOK_COLORS=ansi bash --norc --noprofile"
+t send-keys -t e2e:1 "PS1='$ '; clear" Enter
+run_in 0; e2e_run twice; e2e_wait "Create a NEW Database ? [Y/N] N"
+run_in 1; e2e_run twice; e2e_wait "Create a NEW Database ? [Y/N] N"
+run_in 0; e2e_keys y; e2e_wait "F10 Exit"
+e2e_keys F1
+e2e_wait "Storage Loc. :"
+e2e_keys "gear-1" Enter
+e2e_wait "F3 SAVE"
+e2e_keys F3
+e2e_wait_for "the first run's part" 1 e2e_records TWICE.DB
+run_in 1; e2e_keys y; e2e_wait "0001:0001"
+expect_eq "$(e2e_records TWICE.DB)" 1 "records after the second Y"
+e2e_keys F10
+run_in 0; e2e_keys F10; e2e_wait "F10 Exit"; e2e_keys F10
+e2e_wait_for "the first run's end" 0 e2e_exit_code
+run_in 1; e2e_wait_gone "F10 Exit"
+t kill-window -t e2e:1
+expect_eq "$(ls -A | grep -ic '^twice\.db$')" 1 "files named TWICE.DB"
+
 # ---- No name: the first PARTFILE.DB, no question ----------------------------------------
 t send-keys -t e2e "cd empty" Enter
 e2e_run
