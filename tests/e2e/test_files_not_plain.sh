@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # FIFOs where the program's files belong: in place of the database, its journal, a CSV
-# to import and a print file, each is refused at once with the message of that path,
-# and nothing waits for a reader or a writer that never comes.
+# to import and a print file (for --text and for a report), each is refused at once with
+# the message of that path, and nothing waits for a reader or a writer that never comes.
 source "$(dirname "$0")/lib.sh" "$1"
 
 cd "$WORK" || fail "no work directory"
@@ -47,6 +47,16 @@ e2e_keys Enter
 e2e_wait_gone "Journal NOT Written"
 e2e_keys F10
 e2e_wait "F10 Exit"
+# A report whose print file is a FIFO: the box of a file that may not be used.
+e2e_keys F4
+e2e_wait "Create Reports"
+e2e_keys Enter
+e2e_wait "File Access Denied"
+e2e_keys a
+e2e_wait_gone "File Access Denied"
+e2e_wait "Create Reports"
+e2e_keys F10
+e2e_wait_gone "Create Reports"
 e2e_keys F10
 e2e_wait_for "exit code" 0 e2e_exit_code
 e2e_pass
