@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +52,13 @@ class Judge {
 public:
     void Add(std::string_view bytes) {
         while (!bytes.empty()) {
+            // A whole record in the bytes is judged where it lies.
+            if (partial_.empty() && bytes.size() >= static_cast<std::size_t>(PartRecordSize)) {
+                ++whole_;
+                if (RecordFails(bytes.substr(0, PartRecordSize))) ++failed_;
+                bytes.remove_prefix(PartRecordSize);
+                continue;
+            }
             const std::size_t take = std::min(bytes.size(), static_cast<std::size_t>(PartRecordSize) - partial_.size());
             partial_.append(bytes.substr(0, take));
             bytes.remove_prefix(take);
@@ -63,6 +71,12 @@ public:
     bool Foreign() const {
         if (whole_ == 0) return !partial_.empty() && RecordFails(partial_);
         return failed_ * 2 > whole_;
+    }
+    // Whether the records judged so far decide a file of `records` whole records, the
+    // rest whatever they are: more than half failed, or at least half passed.
+    bool ForeignOf(std::size_t records) const { return failed_ * 2 > records; }
+    bool Decided(std::size_t records) const {
+        return records > 0 && (failed_ * 2 > records || (whole_ - failed_) * 2 >= records);
     }
 
 private:
@@ -80,11 +94,15 @@ bool LooksForeign(std::string_view bytes) {
 }
 
 bool FileLooksForeign(const std::string& hostPath) {
-    const int fd = OpenRegularFile(hostPath, O_RDONLY);
+    struct stat st{};
+    const int fd = OpenRegularFile(hostPath, O_RDONLY, 0666, &st);
     if (fd < 0) return false;
+    // Read only until the rule is decided: a real database to its middle, as at least
+    // half its records pass by then. Whole records at a time, 256 of them.
+    const std::size_t records = static_cast<std::size_t>(st.st_size) / PartRecordSize;
     Judge judge;
-    char block[65536];
-    for (;;) {
+    char block[256 * PartRecordSize];
+    while (!judge.Decided(records)) {
         const ssize_t n = read(fd, block, sizeof block);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
@@ -95,6 +113,6 @@ bool FileLooksForeign(const std::string& hostPath) {
         judge.Add(std::string_view(block, static_cast<std::size_t>(n)));
     }
     close(fd);
-    return judge.Foreign();
+    return judge.Decided(records) ? judge.ForeignOf(records) : judge.Foreign();
 }
 

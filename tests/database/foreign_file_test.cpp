@@ -5,11 +5,13 @@
 #include "database/foreign_file.h"
 #include "database/part_record.h"
 #include "support/database_fixture.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -79,4 +81,20 @@ TEST(LooksForeign, TextsOtherDatabasesAndDocumentsAreForeignRealDatabasesAreNot)
         {"an empty file: a new database", "", false},
     };
     for (const Case& c : cases) EXPECT_EQ(LooksForeign(c.bytes), c.foreign) << c.what;
+
+    // The file's judge reads only until the rule is decided, and decides as the whole
+    // would: these files, and large ones failing in their last half or their first.
+    std::string lastHalfBlank = Records(3000);
+    std::string firstBlank = lastHalfBlank;
+    for (int n = 1500; n < 3000; ++n) lastHalfBlank[n * PartRecordSize] = 0;
+    for (int n = 0; n < 1501; ++n) firstBlank[n * PartRecordSize] = 0;
+    std::vector<Case> files(std::begin(cases), std::end(cases));
+    files.push_back({"the last half failing", lastHalfBlank, false});
+    files.push_back({"more than the first half failing", firstBlank, true});
+    files.push_back({"a large database", Records(3000), false});
+    TempDir dir;
+    for (const Case& c : files) {
+        WriteFileBytes(dir.File("FILE.DB"), c.bytes);
+        EXPECT_EQ(FileLooksForeign(dir.File("FILE.DB")), c.foreign) << c.what;
+    }
 }
