@@ -5,7 +5,6 @@
 #include "database/database_lock.h"
 #include "database/foreign_file.h"
 #include "database/look_only.h"
-#include "database/look_only.h"
 #include "database/open_database.h"
 #include "database/part_index.h"
 #include "database/part_record.h"
