@@ -129,7 +129,7 @@ expect_eq "$(cat victim)" "the user's own file" "the link's target"
 if command -v strace >/dev/null; then
     printf 'Part Number\nfull-1\n' >full.csv
     # (LeakSanitizer cannot run under ptrace.)
-    ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -P "$WORK/FULL.JNL" -e trace=write -e inject=write:error=ENOSPC \
+    ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -P "$WORK/FULL.JNL" -e trace=write,pwrite64 -e inject=write,pwrite64:error=ENOSPC \
         "$BRANTOK" --import full.csv full >out.txt 2>err.txt
     expect_eq "$?" 3 "exit status with the journal's disk full"
     expect_eq "$(cat out.txt)" "added 1, changed 0" "the import on a full disk"

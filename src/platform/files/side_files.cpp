@@ -44,11 +44,14 @@ bool BelongsBeside(const struct stat& side, const std::string& modelHostPath) {
     return SideFileBelongs(side, model, geteuid());
 }
 
-int WriteAll(int fd, std::string_view bytes) {
+// Writes bytes at the descriptor's position, or at `at` when it is given (the position is
+// then left alone).
+int WriteAll(int fd, std::string_view bytes, off_t at = -1) {
     ConBeforeSlowStep();   // the screen catches up before a write that may block
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = at < 0 ? write(fd, bytes.data() + done, bytes.size() - done)
+                                 : pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno;
@@ -68,7 +71,7 @@ void CommitParent(const std::string& hostPath) {
 
 }  // namespace
 
-// The file opened for appending, the header or a line break first in its buffer: never
+// The file opened for adding at its end, the header or a line break first in its buffer: never
 // through a symbolic link, and never to a file someone else put in its place (one planted
 // in a shared directory would have the lines appended where they can be read); a new file
 // given the model's owner and mode.
@@ -76,10 +79,10 @@ void BlockAppend::Open(const std::string& hostPath, std::string_view header, con
     path_ = hostPath;
     created_ = true;
     struct stat st{};
-    fd_ = OpenRegularFile(hostPath, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW, 0600, &st);
+    fd_ = OpenRegularFile(hostPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600, &st);
     if (fd_ < 0 && errno == EEXIST) {
         created_ = false;
-        fd_ = OpenRegularFile(hostPath, O_WRONLY | O_APPEND | O_NOFOLLOW, 0600, &st);
+        fd_ = OpenRegularFile(hostPath, O_WRONLY | O_NOFOLLOW, 0600, &st);
         if (fd_ >= 0 && !BelongsBeside(st, modelHostPath)) return Fail(EACCES);
     }
     if (fd_ < 0) return Fail(errno == ELOOP ? EACCES : errno);   // a link in its place
@@ -98,11 +101,15 @@ void BlockAppend::Open(const std::string& hostPath, std::string_view header, con
             fchmod(fd_, 0666 & ~mask);
         }
     }
+    // The end is the size the opening found (the caller holds the lock that keeps other
+    // writers out), and every block is written at it: O_APPEND is not one step on a
+    // network file system, where two clients' lines could land on each other.
+    end_ = st.st_size;
     // An empty file (one whose first write failed) gets the header too.
     if (st.st_size == 0) {
         pending_.append(header);
     } else {
-        // O_APPEND writes at the end; read the last byte through a second descriptor. A
+        // The descriptor only writes; read the last byte through a second one. A
         // last byte that cannot be read adds nothing: a break goes only after a line seen
         // to be cut short.
         const int reader = OpenRegularFile(hostPath, O_RDONLY | O_NOFOLLOW);
@@ -119,7 +126,10 @@ void BlockAppend::Add(std::string_view bytes) {
 }
 
 void BlockAppend::Flush() {
-    if (error_ == 0 && fd_ >= 0) error_ = WriteAll(fd_, pending_);
+    if (error_ == 0 && fd_ >= 0) {
+        error_ = WriteAll(fd_, pending_, end_);
+        if (error_ == 0) end_ += static_cast<off_t>(pending_.size());
+    }
     pending_.clear();
 }
 

@@ -18,7 +18,10 @@
 std::string BesideFile(const std::string& hostPath, std::string_view extension);
 
 // A file appended to in blocks of some 64 KiB and committed at the end, for lines too many
-// to gather first. A file that does not exist is created and takes the owner, group and
+// to gather first. Its end is found once, when it is opened (fstat), and each block is
+// written there with pwrite, not through O_APPEND: the caller holds a lock that keeps the
+// other writers out meanwhile (the journal byte), which on a network file system also
+// makes the size seen the real one. A file that does not exist is created and takes the owner, group and
 // mode of modelHostPath (as far as the user may set them); an empty one gets `header`
 // first, in the same write as the first lines. When the file does not end in a line break
 // (an earlier write that was cut short), one goes first. A symbolic link, anything but
@@ -50,6 +53,7 @@ private:
     std::string path_;
     std::string pending_;
     int fd_ = -1;
+    off_t end_ = 0;   // where the next block goes: the end found at the opening
     int error_ = 0;   // the errno of the first failure
     bool created_ = false;
     bool notCommitted_ = false;
