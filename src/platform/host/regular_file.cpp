@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 int OpenRegularFile(const std::string& path, int flags, mode_t mode, struct stat* st) {
@@ -28,8 +29,10 @@ int OpenRegularFile(const std::string& path, int flags, mode_t mode, struct stat
         errno = error;
         return -1;
     }
-    const int status = fcntl(fd, F_GETFL);
-    if (status == -1 || ((flags & O_NONBLOCK) == 0 && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)) {
+    // Waiting is put back by FIONBIO, one call and no fcntl: every fcntl on the database is
+    // then a lock, so a file system that takes none fails only those.
+    int blocking = 0;
+    if ((flags & O_NONBLOCK) == 0 && ioctl(fd, FIONBIO, &blocking) != 0) {
         const int error = errno;
         close(fd);
         errno = error;
