@@ -101,8 +101,10 @@ bool TakePartOntoForm(std::int16_t position, int row) {
     const std::uint16_t record = PartIndex[position].RecordNo;
     LockHolder holder;
     const std::uint64_t start = Platform.NowMs();
+    // A run that looks only changes nothing: it holds no part from the others, whatever
+    // its reason (its file may still be open for writing, as with a lock file not ours).
     // The holder may be saving it and clearing the form: a moment is given.
-    while (!LockRecord(record, holder)) {
+    while (!LookOnly() && !LockRecord(record, holder)) {
         if (Platform.NowMs() - start >= PartWaitMs) {
             ShowError("Part Number in USE by " + RunName(holder) + " !!", row);
             return false;

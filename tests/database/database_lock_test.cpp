@@ -24,6 +24,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -80,6 +81,21 @@ bool StartUntilOpened(const std::string& argument) {
                ConTextMode();
                if (!OpenDatabase(argument)) EndProgram(0);
            }).code == -1;
+}
+
+// Whether a form elsewhere would find the record's lock byte taken: tried from an open
+// file description of its own.
+bool RecordLockedElsewhere(const std::string& path, long record) {
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = RecordLockBase + record;
+    lock.l_len = 1;
+    const bool taken = fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    close(fd);
+    return taken;
 }
 
 std::vector<long> OtherPids(const std::string& hostPath) {
@@ -255,7 +271,8 @@ TEST(DatabaseLock, CleanUpWaitsUntilTheRunIsAlone) {
 }
 
 // A companion this program would not have made, and a file system that takes no locks:
-// the run looks only (or, with BRANTOK_LOCKS=none, writes all the same).
+// the run looks only, its form taking no part lock (or, with BRANTOK_LOCKS=none, writes
+// all the same).
 TEST(DatabaseLock, ACompanionNotOursOrNoLocksMakesTheRunLookOnly) {
     struct Case {
         const char* what;
@@ -291,6 +308,12 @@ TEST(DatabaseLock, ACompanionNotOursOrNoLocksMakesTheRunLookOnly) {
         OpenAndLoad(console);
         EXPECT_EQ(LookOnlyWhy(), c.reason);
         EXPECT_EQ(PartCount, 1);
+        // Looking only (or with no locks at all), the form shows the part and takes no
+        // part lock: another run's form may take it meanwhile.
+        ASSERT_TRUE(TakePartOntoForm(0, 15));
+        EXPECT_EQ(RecordLockedElsewhere(dir.File("PARTFILE.DB"), PartIndex[0].RecordNo),
+                  c.reason == LookOnlyReason::None);
+        LetPartGo();
         if (c.reason == LookOnlyReason::None && !c.noLocks) {
             EXPECT_EQ(FileBytes(dir.File("PARTFILE.LCK")).rfind("BRANTOK LOCKS 1\n", 0), 0u) << "made ours";
         }
