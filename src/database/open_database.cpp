@@ -120,6 +120,8 @@ bool OpenDatabase(const std::string& argument) {
         if (AskBeforeCreating) {
             const std::size_t slash = DatabasePath.find_last_of("\\/:");
             const std::string name = slash == std::string::npos ? DatabasePath : DatabasePath.substr(slash + 1);
+            // Behind a too-small window's notice F10 answers N: nothing is made.
+            const ConLeaveKeyScope leave(LeaveKey::No);
             if (!AskInBox("Database " + name + " NOT Found.", "Create a NEW Database ?")) return false;
             AskBeforeCreating = false;
             continue;   // made meanwhile by another run: that one is opened

@@ -45,6 +45,15 @@ expect_no_screen "Create a NEW Database"
 e2e_keys F10
 e2e_wait_for "exit code on the made database" 0 e2e_exit_code
 
+# ---- Behind the too-small notice F10 answers N: the program ends, nothing is made -----
+t resize-window -t e2e -x 60 -y 20
+e2e_run never
+e2e_wait "ends brantok"
+e2e_keys F10
+e2e_wait_for "exit code after F10 behind the notice" 0 e2e_exit_code
+expect_eq "$(ls -A | grep -ic '^never\.')" 0 "files after F10 behind the notice"
+t resize-window -t e2e -x 80 -y 25
+
 # ---- Two runs that both answer Y end on one file: the second opens the first one's ---
 # Window 0 is the first run's, window 1 the second's: the helpers act on the window
 # selected.
