@@ -169,8 +169,10 @@ TermKey TildeKey(int n, int& mods) {
 }
 
 void FinishCsi(KeyDecoder& d, char final, std::string& out) {
-    // Device attributes: an answer, not a key.
+    // Device attributes: an answer, not a key. No terminal sends them with Alt: an Esc
+    // before them was the Esc key, typed while the answer was on its way.
     if (final == 'c' && d.paramLen > 0 && (d.params[0] == '?' || d.params[0] == '>')) {
+        if (d.alt) out += '\x1B';
         d.replies.push_back(std::move(d.reply));
         Finish(d);
         return;
