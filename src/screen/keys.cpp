@@ -26,8 +26,9 @@ namespace {
 // Waits until a key is waiting (true) or another run's change is noticed (false).
 bool WaitKeyOrChange() {
     if (ChangeWatchDue()) {
-        // The screen is shown first: the watch begins after its picture.
-        ConPresent();
+        // The screen is shown first, and a moment passes (or a key comes): the watch
+        // begins after the start's work is done.
+        ConWaitKeyOrWake(-1, ChangeWatchStartMs);
         StartDueChangeWatch();
     }
     for (;;) {

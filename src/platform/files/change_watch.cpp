@@ -67,11 +67,11 @@ std::string DirOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-Seen Look() {
+Seen LookAt(const std::string& path, bool lockFirst) {
     Seen now;
-    now.counterKnown = ReadChangeCounter(now.counter, watch.way == WatchWay::Polled);
+    now.counterKnown = ReadChangeCounter(now.counter, lockFirst);
     struct stat st;
-    if (stat(watch.path.c_str(), &st) == 0) {
+    if (stat(path.c_str(), &st) == 0) {
         now.dev = st.st_dev;
         now.ino = st.st_ino;
         now.size = st.st_size;
@@ -79,6 +79,10 @@ Seen Look() {
     }
     return now;
 }
+
+Seen Look() { return LookAt(watch.path, watch.way == WatchWay::Polled); }
+
+Seen dueBaseline;   // the database as it was when the watch was asked for
 
 bool Differs(const Seen& a, const Seen& b) {
     if (a.dev != b.dev || a.ino != b.ino) return true;   // another file under the name
@@ -172,6 +176,7 @@ void StopChangeWatch() {
 void StartChangeWatchLater(const std::string& hostPath) {
     StopChangeWatch();
     duePath = hostPath;
+    dueBaseline = LookAt(hostPath, false);
 }
 
 bool ChangeWatchDue() { return !duePath.empty(); }
@@ -180,6 +185,11 @@ void StartDueChangeWatch() {
     if (duePath.empty()) return;
     const std::string path = duePath;
     StartChangeWatch(path);
+    // A save that came between the asking and now is a change still to be told.
+    if (Differs(dueBaseline, watch.seen)) {
+        watch.seen = dueBaseline;
+        watch.pending = true;
+    }
 }
 
 WatchWay ChangeWatchWay() { return watch.way; }

@@ -25,6 +25,8 @@ enum class WatchWay : std::uint8_t {
 
 // How often the polled way checks while a key is awaited.
 constexpr int ChangePollMs = 500;
+// How long the first screen is shown before the watch begins (see StartChangeWatchLater).
+constexpr int ChangeWatchStartMs = 100;
 
 // Which way a database on this file system is watched: Polled on a network file system
 // (NFS, SMB/CIFS, FUSE, AFS, Ceph, 9P, ...) or when `notifyEnv` (BRANTOK_NOTIFY) is "off",
@@ -39,8 +41,10 @@ void StopChangeWatch();
 WatchWay ChangeWatchWay();
 
 // The same, begun only by StartDueChangeWatch: the program names its database when it
-// opens it, and the watch begins at the first key wait, once that screen is shown, so
-// that it costs the first picture nothing.
+// opens it (the database as it is then taken as seen: a counter read and a stat), and the
+// watch begins at the first key wait, once that screen has been shown for
+// ChangeWatchStartMs or a key came, so that the start of the program carries none of its
+// cost. A save that came meanwhile is told at once when it begins.
 void StartChangeWatchLater(const std::string& hostPath);
 // True while a watch named by StartChangeWatchLater has not begun.
 bool ChangeWatchDue();
