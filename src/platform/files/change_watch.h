@@ -26,7 +26,7 @@ enum class WatchWay : std::uint8_t {
 // How often the polled way checks while a key is awaited.
 constexpr int ChangePollMs = 500;
 // How long the first screen is shown before the watch begins (see StartChangeWatchLater).
-constexpr int ChangeWatchStartMs = 100;
+constexpr int ChangeWatchStartMs = 20;
 
 // Which way a database on this file system is watched: Polled on a network file system
 // (NFS, SMB/CIFS, FUSE, AFS, Ceph, 9P, ...) or when `notifyEnv` (BRANTOK_NOTIFY) is "off",
