@@ -141,6 +141,8 @@ TEST(KeyDecoder, EscWithAnyOtherKeyIsTheEscThenTheKey) {
         {"Esc Esc letter", "\x1B\x1Bx", "\x1B\x1Bx"},
         {"Esc O after a pause", "\x1BO", "\x1BO"},
         {"Esc [ after a pause", "\x1B[", "\x1B["},
+        {"Esc Esc [ after a pause", "\x1B\x1B[", "\x1B\x1B["},
+        {"Esc Esc O after a pause", "\x1B\x1BO", "\x1B\x1BO"},
         {"Esc then a sequence", "\x1Bz\x1B[A", "\x1Bz" + Pc(72)},
     });
 }

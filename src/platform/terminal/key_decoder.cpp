@@ -414,8 +414,12 @@ void KeyDecoderTimeout(KeyDecoder& d, std::string& out) {
         case State::EscEsc: out += "\x1B\x1B"; break;
         case State::Csi:
         case State::Ss3:
-            // Esc then [ or O, and nothing more: two keys typed, not a sequence.
-            if (d.paramLen == 0 && !d.malformed && !d.alt) out += d.state == State::Csi ? "\x1B[" : "\x1BO";
+            // Esc then [ or O, and nothing more: two keys typed, not a sequence (three
+            // after another Esc).
+            if (d.paramLen == 0 && !d.malformed) {
+                if (d.alt) out += '\x1B';
+                out += d.state == State::Csi ? "\x1B[" : "\x1BO";
+            }
             break;
         case State::String:
             GiveBack(d, out);
