@@ -5,7 +5,7 @@
 # writing; the journal's lines are written at the end found under the journal byte, not
 # through O_APPEND; a run killed between the write of a new record and the end of its
 # save leaves whole records, a part the other runs and the next start see once, and every
-# lock free.
+# lock free; a run whose terminal goes away clears its slot.
 source "$(dirname "$0")/lib.sh" "$1"
 
 command -v strace >/dev/null || e2e_skip "strace missing"
@@ -108,5 +108,20 @@ expect_no_screen "in USE"
 e2e_keys Enter; e2e_wait_gone "Press any key"; e2e_wait "SCREW-5"; e2e_keys F10
 expect_eq "$(e2e_exit_code)" 0 "exit code of the next start"
 expect_eq "$(count_in_file SCREW-4)" 1 "records of the part after the CleanUp"
+
+# ---- 4. A run whose terminal goes away clears its slot ----------------------------------------
+# The window is closed under it: the run sees the terminal gone (or the hang-up first), or,
+# started with hang-ups ignored (nohup), sees only the terminal gone.
+for ignore in "" "trap '' HUP; "; do
+    t new-window -t e2e -c "$WORK" \
+        "env -i HOME=\"$WORK\" PATH=\"$PATH\" TERM=xterm-256color LANG=C.UTF-8 bash --norc --noprofile -c \"$ignore\\\"$BRANTOK\\\"; sleep 60\""
+    clerk 2; e2e_wait "BOLT-M6"; PID="$(e2e_pid)"
+    grep -q "^$PID " "$WORK/PARTFILE.LCK" || fail "no slot for the run: $(cat "$WORK/PARTFILE.LCK")"
+    t kill-window -t e2e:2
+    for ((i = 0; i < 100; i++)); do kill -0 "$PID" 2>/dev/null || break; sleep 0.05; done
+    kill -0 "$PID" 2>/dev/null && fail "the run outlived its terminal (${ignore:-hang-ups taken})"
+    grep -q "^$PID " "$WORK/PARTFILE.LCK" && fail "the slot of a run whose terminal went was not cleared (${ignore:-hang-ups taken})"
+done
+clerk 0
 
 e2e_pass

@@ -154,8 +154,11 @@ void Present() {
 }
 
 [[noreturn]] void TerminalLost() {
-    // The terminal has hung up: give back what can be given and end as a hang-up does.
+    // The terminal has hung up: give back what can be given and end as a hang-up does,
+    // the lock file's slot cleared as the hang-up's handler would have (it may not come:
+    // this end puts the default action back, and a run under nohup ignores it).
     TtyClose();
+    TtyRunSignalEndHook();
     std::signal(SIGHUP, SIG_DFL);
     std::raise(SIGHUP);
     std::_Exit(129);

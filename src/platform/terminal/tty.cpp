@@ -148,6 +148,10 @@ void CopyBytes(char* to, std::size_t& len, std::string_view from) {
 
 void SetSignalEndHook(void (*hook)()) { signalEndHook = hook; }
 
+void TtyRunSignalEndHook() {
+    if (signalEndHook != nullptr) signalEndHook();
+}
+
 bool TtyOpen(std::string& error) {
     const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {

@@ -51,3 +51,7 @@ void TtySound(unsigned hz);
 // Gives the terminal back: speaker off, the restore bytes, the modes as found, the
 // signal handlers as found; closes the descriptors. Safe to call when not open.
 void TtyClose();
+// Runs what an ending signal runs beyond the terminal (SetSignalEndHook), for an end that
+// comes without the signal: the terminal found gone before its hang-up arrived, or with
+// hang-ups ignored.
+void TtyRunSignalEndHook();
