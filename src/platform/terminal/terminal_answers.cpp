@@ -18,8 +18,8 @@ int TakeNumber(std::string_view& text) {
     return n;
 }
 
-// One channel of an X colour specification, 1 to 4 hex digits, scaled to 0..255; -1
-// when it is not one.
+// One channel of an X colour value (rgb:RRRR/GGGG/BBBB), 1 to 4 hex digits, scaled to
+// 0..255; -1 when it is not one.
 int TakeChannel(std::string_view& text) {
     int value = 0, digits = 0;
     while (!text.empty() && digits < 5) {
