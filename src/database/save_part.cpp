@@ -16,33 +16,32 @@
 
 namespace {
 
-// Runs one file operation and checks it: true to go on, false when the user chose
-// Retry; Abort ends the program.
-template <typename Operation>
-bool Checked(Operation operation) {
-    if (IoStep(operation) == IoAnswer::Abort) EndProgram(0);
-    return LastIoResult == IoAnswer::Ok;
-}
-
 // The write as one unit: re-open, take the record as stored (for the journal; a new
 // part has none), write the record, close (which commits it to disk). A Retry at any
 // step starts again from the re-open. The stored record is taken once, before the first
 // write: a write or close that failed may already have put the new record in the file.
-// Once the record is written, Abort at its commit still journals it (`journal`) before
-// the program ends: the record is in the file, so its lines are too.
+// Once the record has been written, Abort at any later step (its commit, or a step of a
+// try again after a failed commit) still journals it (`journal`) before the program ends:
+// the record is in the file, so its lines are too.
 template <typename Journal>
 void WriteAndCommit(std::uint16_t recordNo, PartRecord* stored, Journal journal) {
     bool taken = stored == nullptr;
-    for (;;) {
-        if (!Checked([] { DosReset(DatabaseFile, PartRecordSize); })) continue;
-        if (!taken && !Checked([recordNo, stored] { ReadRecordInto(DatabaseFile, recordNo, *stored); })) continue;
-        taken = true;
-        if (!Checked([recordNo] { WriteRecord(recordNo); })) continue;
-        if (IoStep([] { DosClose(DatabaseFile); }) == IoAnswer::Abort) {
-            journal();
+    bool written = false;
+    // One file operation checked: true to go on, false when the user chose Retry.
+    const auto step = [&written, &journal](auto operation) {
+        if (IoStep(operation) == IoAnswer::Abort) {
+            if (written) journal();
             EndProgram(0);
         }
-        if (LastIoResult != IoAnswer::Ok) continue;
+        return LastIoResult == IoAnswer::Ok;
+    };
+    for (;;) {
+        if (!step([] { DosReset(DatabaseFile, PartRecordSize); })) continue;
+        if (!taken && !step([recordNo, stored] { ReadRecordInto(DatabaseFile, recordNo, *stored); })) continue;
+        taken = true;
+        if (!step([recordNo] { WriteRecord(recordNo); })) continue;
+        written = true;
+        if (!step([] { DosClose(DatabaseFile); })) continue;
         return;
     }
 }

@@ -241,6 +241,43 @@ TEST(SavePart, EachOperationFailingOnceRetryAndAbort) {
     }
 }
 
+// The commit fails and Retry is chosen; then a step of the second try fails and Abort is
+// chosen. The record of the first try is already in the file, so its lines are journaled.
+TEST(SavePart, AbortOnTheTryAfterAFailedCommitStillJournalsTheRecord) {
+    const std::vector<PartRecord> start = ThreeParts();
+    std::vector<PartRecord> saved = start;
+    saved.push_back(MakePart(PartValues{.number = "NEW", .qty = 5}));
+    struct Second {
+        FileOp op;
+        const char* message;
+    } seconds[] = {
+        {FileOp::Open, "Drive or Printer NOT Ready"},   // the re-open
+        {FileOp::Write, "Disk Write Error"},            // the write again
+        {FileOp::Close, "Drive or Printer Write Fault"},   // the commit again
+    };
+    for (const Second& second : seconds) {
+        HeadlessConsole console;
+        TempDir dir;
+        WriteDatabase(dir.File("PARTFILE.DB"), start);
+        OpenAndLoad(console);
+        FailOnce(console, FileOp::Close, 1, DosError::WriteFault);
+        // While the first box waits, the second fault is planned (its count starts anew).
+        const DosError code = second.op == FileOp::Open    ? DosError::NotReady
+                              : second.op == FileOp::Write ? DosError::DiskWrite
+                                                           : DosError::WriteFault;
+        BeforeNextKeyRead([&console, second, code] { FailOnce(console, second.op, 1, code); });
+        console.Type({"r", "a"});
+        CurrentPart = saved.back();
+        const SaveOutcome o = Save(PartCount);
+        EXPECT_TRUE(FaultFired()) << second.message;
+        EXPECT_EQ(o.end.code, 0) << second.message;
+        EXPECT_TRUE(AnyScreenShowed(second.message));
+        EXPECT_EQ(FileBytes(dir.File("PARTFILE.DB")), Bytes(saved)) << second.message;
+        const std::string journal = FileBytes(dir.File("PARTFILE.JNL"));
+        EXPECT_NE(journal.find(",add,NEW,Part Number,,NEW\r\n"), std::string::npos) << second.message << ": " << journal;
+    }
+}
+
 // A step of a changed part's save failing once, then Retry: the journal tells the change
 // from the record as it stood before the save, even when the failed step came after the
 // new record had reached the file.
