@@ -91,17 +91,15 @@ void LoadIndex(bool showProgress) {
     }
     RetryOrEndProgram([] { DosReset(DatabaseFile, PartRecordSize); });
     int i = 0;
-    // Each record is read into CurrentPart; only the part number of each is needed, so the
-    // whole record is taken apart once, for the last one read, which CurrentPart holds
-    // (a read that fails is read again or ends the program: `bytes` then holds the last).
+    // The records are taken where they lie in what was read of the file; only the part
+    // number of each is needed, so the whole record is taken apart once, for the last one
+    // read, which CurrentPart holds. A read that fails is read again, from the record that
+    // failed, or ends the program.
     RecordBytes bytes{};
     bool anyRead = false;
     std::string count = "0";
-    while (i < MaxParts) {
-        bool atEnd = false;
-        RetryOrEndProgram([&atEnd] { atEnd = DosEof(DatabaseFile); });
-        if (atEnd) break;
-        RetryOrEndProgram([i, &bytes] { ReadRecordBytesFrom(DatabaseFile, i, bytes); });
+    auto take = [&](const char* record) {
+        std::memcpy(bytes.data(), record, bytes.size());
         anyRead = true;
         IndexEntry& entry = PartIndex[i];
         entry.PartNumber = PartNumberOf(bytes);
@@ -114,6 +112,15 @@ void LoadIndex(bool showProgress) {
             const std::size_t changed = CountUp(count);
             WriteAt(std::string_view(count).substr(changed), 32 + static_cast<int>(changed), 4);
         }
+    };
+    while (i < MaxParts) {
+        bool atEnd = false;
+        RetryOrEndProgram([&atEnd] { atEnd = DosEof(DatabaseFile); });
+        if (atEnd) break;
+        RetryOrEndProgram([&] {
+            DosSeek(DatabaseFile, i);
+            if (!DosErrorPending()) DosReadEach(DatabaseFile, MaxParts - i, take);
+        });
     }
     if (showProgress) ConEndOfCount();   // its last figure, when the count has been showing
     if (anyRead) CurrentPart = DecodeRecord(bytes);

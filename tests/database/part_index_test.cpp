@@ -319,11 +319,11 @@ TEST(PartIndexLoad, TheCountRunsToTheLastRecord) {
     TempDir dir;
     FillDatabase(dir.File("PARTFILE.DB"), 1234);
     OpenFile();
-    FailOnce(console, FileOp::Seek, 1234, DosError::SeekError);   // the last record's
+    FailOnce(console, FileOp::Read, 1234, DosError::ReadFault);   // the last record's
     RecordScreensAtKeyReads(console);
     console.Type({"r"});
     LoadIndex(true);
-    EXPECT_EQ(ScreenShowing("Disk Seek Error").Text(51, 13, 5), "1233 ");
+    EXPECT_EQ(ScreenShowing("Device Read Fault").Text(51, 13, 5), "1233 ");
     EXPECT_EQ(PartCount, 1234);
 }
 

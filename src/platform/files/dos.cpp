@@ -330,10 +330,10 @@ void DosSeek(RecordFile& f, std::int64_t record) {
     f.position = record;
 }
 
-void DosRead(RecordFile& f, void* buffer) {
-    if (Faulted(FileOp::Read, f.host)) return;
-    if (!DosIsOpen(f)) return Fail(DosError::FileNotOpen);
-    auto* bytes = static_cast<char*>(buffer);
+namespace {
+
+// One record at the position into `bytes`, its fault already asked about.
+void ReadOneRecord(RecordFile& f, char* bytes) {
     const auto size = static_cast<std::int64_t>(f.recordSize);
     const std::int64_t at = f.position * size;
     if (!f.imaged) {
@@ -353,6 +353,50 @@ void DosRead(RecordFile& f, void* buffer) {
     if (available > 0) std::memcpy(bytes, f.image.data + at, static_cast<std::size_t>(available));
     if (available < size) return Fail(DosError::DiskRead);
     ++f.position;
+}
+
+// Where memory holds the whole record at the position, its bytes there, the read counted
+// as DosRead counts it; else null (the read then goes as DosRead's does).
+const char* HeldRecord(RecordFile& f) {
+    const auto size = static_cast<std::int64_t>(f.recordSize);
+    const std::int64_t at = f.position * size;
+    if (f.imaged) return at + size <= static_cast<std::int64_t>(f.image.size) ? f.image.data + at : nullptr;
+    if (!AheadHolds(f, at, size) && !(at == f.readEnd && ReadAhead(f, at) && AheadHolds(f, at, size))) return nullptr;
+    f.readEnd = at + size;
+    return f.ahead.data + (at - f.aheadAt);
+}
+
+}  // namespace
+
+void DosRead(RecordFile& f, void* buffer) {
+    if (Faulted(FileOp::Read, f.host)) return;
+    if (!DosIsOpen(f)) return Fail(DosError::FileNotOpen);
+    ReadOneRecord(f, static_cast<char*>(buffer));
+}
+
+std::int64_t DosReadEach(RecordFile& f, std::int64_t most, void (*visit)(const char*, void*), void* context) {
+    if (!DosIsOpen(f)) {
+        Fail(DosError::FileNotOpen);
+        return 0;
+    }
+    std::string own;   // a record the memory does not hold, read from the disk
+    std::int64_t done = 0;
+    while (done < most && !DosEof(f)) {
+        if (Faulted(FileOp::Read, f.host)) return done;
+        const char* bytes = HeldRecord(f);
+        if (bytes) {
+            ++f.position;
+        } else {
+            own.resize(static_cast<std::size_t>(f.recordSize));
+            const std::int64_t at = f.position;
+            ReadOneRecord(f, own.data());
+            if (f.position == at) return done;   // it failed
+            bytes = own.data();
+        }
+        visit(bytes, context);
+        ++done;
+    }
+    return done;
 }
 
 void DosWrite(RecordFile& f, const void* buffer) {

@@ -83,6 +83,16 @@ void DosCreateNew(RecordFile& f, int recordSize);  // create if missing, never t
 void DosReadWhole(RecordFile& f);
 void DosSeek(RecordFile& f, std::int64_t record);
 void DosRead(RecordFile& f, void* buffer);         // one record; 100 when short or past end
+// The records from the position on, up to `most` of them or to the end of the file, each
+// handed to visit(bytes, context) where it lies in memory, read as DosRead reads them
+// (one fault check a record, a read out of memory where memory does not hold it). A read
+// that fails stops there with its error pending, the position at the record that failed,
+// the records before it handed over. Returns how many were handed over.
+std::int64_t DosReadEach(RecordFile& f, std::int64_t most, void (*visit)(const char*, void*), void* context);
+template <typename Visit>
+std::int64_t DosReadEach(RecordFile& f, std::int64_t most, Visit& visit) {
+    return DosReadEach(f, most, [](const char* bytes, void* context) { (*static_cast<Visit*>(context))(bytes); }, &visit);
+}
 void DosWrite(RecordFile& f, const void* buffer);  // one record at the position
 bool DosEof(RecordFile& f);                        // position >= records in the file (no system call)
 std::int64_t DosFileSize(RecordFile& f);           // whole records in the file
