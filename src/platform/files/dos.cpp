@@ -355,15 +355,24 @@ void ReadOneRecord(RecordFile& f, char* bytes) {
     ++f.position;
 }
 
-// Where memory holds the whole record at the position, its bytes there, the read counted
-// as DosRead counts it; else null (the read then goes as DosRead's does).
-const char* HeldRecord(RecordFile& f) {
+// The whole records memory holds from the position on, at most `most` of them and none
+// past the file's last whole record: their bytes, their count in `held`. Null where memory
+// does not hold the record at the position (its read then goes as DosRead's does).
+const char* HeldRecords(RecordFile& f, std::int64_t most, std::int64_t& held) {
     const auto size = static_cast<std::int64_t>(f.recordSize);
     const std::int64_t at = f.position * size;
-    if (f.imaged) return at + size <= static_cast<std::int64_t>(f.image.size) ? f.image.data + at : nullptr;
-    if (!AheadHolds(f, at, size) && !(at == f.readEnd && ReadAhead(f, at) && AheadHolds(f, at, size))) return nullptr;
-    f.readEnd = at + size;
-    return f.ahead.data + (at - f.aheadAt);
+    const std::int64_t wanted = std::min(f.bytes / size, f.position + most) * size;
+    const char* data = f.image.data;
+    std::int64_t from = 0;
+    std::int64_t to = static_cast<std::int64_t>(f.image.size);
+    if (!f.imaged) {
+        if (!AheadHolds(f, at, size) && !(at == f.readEnd && ReadAhead(f, at) && AheadHolds(f, at, size))) return nullptr;
+        data = f.ahead.data;
+        from = f.aheadAt;
+        to = f.aheadAt + static_cast<std::int64_t>(f.ahead.size);
+    }
+    held = (std::min(to, wanted) - at) / size;
+    return held > 0 ? data + (at - from) : nullptr;
 }
 
 }  // namespace
@@ -379,22 +388,29 @@ std::int64_t DosReadEach(RecordFile& f, std::int64_t most, void (*visit)(const c
         Fail(DosError::FileNotOpen);
         return 0;
     }
+    const auto size = static_cast<std::int64_t>(f.recordSize);
     std::string own;   // a record the memory does not hold, read from the disk
     std::int64_t done = 0;
     while (done < most && !DosEof(f)) {
-        if (Faulted(FileOp::Read, f.host)) return done;
-        const char* bytes = HeldRecord(f);
-        if (bytes) {
-            ++f.position;
-        } else {
-            own.resize(static_cast<std::size_t>(f.recordSize));
+        std::int64_t held = 0;
+        const char* bytes = HeldRecords(f, most - done, held);
+        if (!bytes) {
+            if (Faulted(FileOp::Read, f.host)) return done;
+            own.resize(static_cast<std::size_t>(size));
             const std::int64_t at = f.position;
             ReadOneRecord(f, own.data());
             if (f.position == at) return done;   // it failed
-            bytes = own.data();
+            visit(own.data(), context);
+            ++done;
+            continue;
         }
-        visit(bytes, context);
-        ++done;
+        for (std::int64_t k = 0; k < held; ++k, bytes += size) {
+            if (Faulted(FileOp::Read, f.host)) return done;
+            ++f.position;
+            if (!f.imaged) f.readEnd = f.position * size;
+            visit(bytes, context);
+            ++done;
+        }
     }
     return done;
 }

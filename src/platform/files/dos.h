@@ -87,7 +87,8 @@ void DosRead(RecordFile& f, void* buffer);         // one record; 100 when short
 // handed to visit(bytes, context) where it lies in memory, read as DosRead reads them
 // (one fault check a record, a read out of memory where memory does not hold it). A read
 // that fails stops there with its error pending, the position at the record that failed,
-// the records before it handed over. Returns how many were handed over.
+// the records before it handed over. Returns how many were handed over. The bytes are
+// there only during the visit, which leaves the file alone.
 std::int64_t DosReadEach(RecordFile& f, std::int64_t most, void (*visit)(const char*, void*), void* context);
 template <typename Visit>
 std::int64_t DosReadEach(RecordFile& f, std::int64_t most, Visit& visit) {
