@@ -26,7 +26,8 @@ NamedDatabase CheckNamedDatabase(const std::string& argument, std::string& messa
     const std::size_t slash = host.rfind('/');
     if (slash != std::string::npos && !IsDirectory(slash == 0 ? "/" : host.substr(0, slash))) return NamedDatabase::Open;
     const char last = argument.back();
-    if (last != '/' && last != '\\' && IsDirectory(argument)) {
+    // The name is matched as every other name is, without regard to case.
+    if (last != '/' && last != '\\' && IsDirectory(HostPath(argument))) {
         // The database inside it, if there is one, is reached with a "/" after the name.
         SettleDatabasePath(argument + "/");
         const bool inside = FileExists(DatabasePath);

@@ -18,7 +18,9 @@ expect_eq "$(cat err.txt)" "brantok: $WORK/PARTFLE.DB not found; no new database
 rm -f out.txt err.txt
 
 # ---- A directory's name -----------------------------------------------------------------
-for args in "store:its database $WORK/store/PARTFILE.DB is opened by: brantok store/" "empty:it holds no database"; do
+# Names are matched without regard to case, so the directory is found in any case too.
+for args in "store:its database $WORK/store/PARTFILE.DB is opened by: brantok store/" "empty:it holds no database" \
+    "STORE:its database $WORK/store/PARTFILE.DB is opened by: brantok STORE/" "Empty:it holds no database"; do
     name="${args%%:*}"
     "$BRANTOK" "$name" >out.txt 2>err.txt
     expect_eq "$?" 1 "exit status for the directory $name"
