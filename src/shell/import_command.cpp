@@ -4,6 +4,7 @@
 #include "database/cleanup.h"
 #include "database/database_lock.h"
 #include "database/export_parts.h"
+#include "database/foreign_file.h"
 #include "database/import_parts.h"
 #include "database/journal.h"
 #include "database/look_only.h"
@@ -53,6 +54,14 @@ int Import(const std::string& csvFile, const std::string& argument) {
     std::string csv;
     if (const int error = ReadHostFile(csvFile, csv); error != 0) {
         TellError(csvFile + ": " + std::strerror(error));
+        return 1;
+    }
+    // A file that is plainly not a stock database is never replaced by one, and nothing
+    // is made beside it.
+    SettleDatabasePath(argument);
+    if (FileExists(DatabasePath) && FileLooksForeign(HostRealPathOf(DatabasePath))) {
+        TellError(HostRealPathOf(DatabasePath) + ": " + LookOnlyText(LookOnlyReason::NotStockDatabase) +
+                  "; not imported");
         return 1;
     }
     // The file is replaced: the import needs it to itself, and a database open in the

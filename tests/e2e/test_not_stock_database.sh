@@ -41,6 +41,20 @@ for place in text/NOTES sqlite/SHOP; do
     expect_eq "$(ls -A "$WORK/$dir")" "$(basename "$file")" "the files beside $place.DB"
 done
 
+# An import into either is refused: the file stays as it was and nothing is made beside it.
+printf 'Part Number,Qty\nNEW-1,5\n' >new.csv
+for place in text/NOTES sqlite/SHOP; do
+    dir="${place%/*}"
+    file="$WORK/$place.DB"
+    cp "$file" before.db
+    "$BRANTOK" --import new.csv "$place" >out.txt 2>err.txt
+    expect_eq "$?" 1 "exit status of the import into $place"
+    expect_eq "$(cat err.txt)" "brantok: $file: This File is NOT a Stock Database; not imported" "the refusal for $place"
+    cmp -s "$file" before.db || fail "$place.DB was changed by the import"
+    expect_eq "$(ls -A "$WORK/$dir")" "$(basename "$file")" "the files beside $place.DB after the import"
+done
+rm -f new.csv out.txt err.txt before.db
+
 # A database whose last record was torn opens as ever, to be changed.
 python3 - "$HERE" <<'PY' || fail "making the database"
 import sys
