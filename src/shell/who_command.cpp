@@ -7,13 +7,14 @@
 #include "platform/host/account.h"
 #include "platform/host/wall_time.h"
 #include "shell/data_commands.h"
+#include "shell/option_table.h"
 
 #include <cstdio>
 #include <string>
 
 int RunWho(const std::vector<std::string>& args) {
     if (args.size() > 1) {
-        TellError("usage: brantok --who [DATABASE]");
+        TellError("usage: " + CommandUsage("--who"));
         return 2;
     }
     SettleDatabasePath(args.empty() ? "" : args[0]);
