@@ -224,9 +224,11 @@ EOS
     t send-keys -t e2e "bash $(printf '%q' "$WORK/.run-checked.sh")" Enter
 }
 
-# A change refused because the program only looks: waits for its box and dismisses it.
+# A change refused because the program only looks: waits for its box (with what must not
+# be on the screen meanwhile, if given) and dismisses it.
 e2e_read_only_refused() {
     e2e_wait "File is READ ONLY !!"
+    [ -z "${1:-}" ] || expect_no_screen "$1"
     e2e_keys Enter
     e2e_wait_gone "File is READ ONLY"
 }

@@ -40,8 +40,7 @@ e2e_wait "Database Opened to LOOK ONLY"
 expect_screen "This Disk takes NO Locks: Sharing is NOT Safe"
 e2e_keys Enter; e2e_wait "0002:0002"
 e2e_keys Home Enter; e2e_wait "Adj."; e2e_keys "-20" F3
-e2e_wait "File is READ ONLY !!"
-e2e_keys Enter; e2e_wait_gone "File is READ ONLY"
+e2e_read_only_refused
 e2e_keys F10; e2e_wait "Save This Item ?"; e2e_keys n; e2e_wait_gone "Storage Loc. :"; e2e_keys F10
 expect_eq "$(e2e_exit_code)" 0 "exit code of the look-only run"
 expect_eq "$(qty 0)" 120 "quantity after a look-only run"

@@ -40,10 +40,7 @@ expect_screen "BOLT M6X20"
 e2e_keys "-20" F3
 e2e_read_only_refused
 e2e_keys F5
-e2e_wait "File is READ ONLY !!"
-expect_no_screen "Delete this Partnumber"
-e2e_keys Enter
-e2e_wait_gone "File is READ ONLY"
+e2e_read_only_refused "Delete this Partnumber"
 e2e_keys F10
 e2e_wait "Save This Item ?"
 e2e_keys y
@@ -54,10 +51,7 @@ e2e_keys n
 e2e_wait " Edit "
 e2e_wait_gone "Storage Loc. :"
 e2e_keys F3
-e2e_wait "File is READ ONLY !!"
-expect_no_screen "Cleaning Up Database"
-e2e_keys Enter
-e2e_wait_gone "File is READ ONLY"
+e2e_read_only_refused "Cleaning Up Database"
 e2e_keys F10
 expect_eq "$(e2e_exit_code)" 0 "exit code"
 expect_terminal_restored
