@@ -400,7 +400,7 @@ bool StartTerminal(std::string& error) {
     }
     TtySetBytes(TerminalRestoreBytes(term.style.linuxConsole), TerminalSetupBytes());
     TtyInstallSignals();
-    TtyWrite(TerminalSetupBytes());
+    TtySetUpWithNextWrite();
     // Where the environment cannot tell the colours, the terminal is asked; the first
     // picture does not wait for its answers.
     if (ColourInDoubt(caps, term.colours)) {

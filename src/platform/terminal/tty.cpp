@@ -30,6 +30,7 @@ std::size_t setupLen = 0;
 bool linuxConsole = false;
 volatile sig_atomic_t soundOn = 0;
 volatile sig_atomic_t repaintWanted = 0;
+volatile sig_atomic_t setupPending = 0;
 
 // The signals that end the program by default, and those whose default is a core dump.
 constexpr int EndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGALRM, SIGUSR1,
@@ -45,6 +46,15 @@ struct SavedAction {
 };
 SavedAction savedActions[SignalCount];
 int savedCount = 0;
+
+void WriteRaw(const char* bytes, std::size_t len);
+
+// The setup bytes still owed to the terminal, before anything else is written.
+void WritePendingSetup() {
+    if (!setupPending) return;
+    setupPending = 0;
+    WriteRaw(setupBytes, setupLen);
+}
 
 void WriteRaw(const char* bytes, std::size_t len) {
     const int fd = ttyFd;
@@ -69,6 +79,7 @@ void RestoreFromSignal() {
     const int fd = ttyFd;
     if (fd < 0) return;
     if (soundOn) ::ioctl(fd, KIOCSOUND, 0);
+    WritePendingSetup();
     WriteRaw(restoreBytes, restoreLen);
     ::tcsetattr(fd, TCSANOW, &foundModes);
 }
@@ -122,6 +133,7 @@ void OnContinue(int) {
     const int fd = ttyFd;
     if (fd >= 0) {
         if (rawModesSet) ::tcsetattr(fd, TCSANOW, &rawModes);
+        setupPending = 0;
         WriteRaw(setupBytes, setupLen);
     }
     Wake();
@@ -174,6 +186,7 @@ bool TtyOpen(std::string& error) {
     restoreLen = 0;
     setupLen = 0;
     repaintWanted = 0;
+    setupPending = 0;
     soundOn = 0;
     ttyFd = fd;
     return true;
@@ -254,7 +267,21 @@ bool TtyTakeRepaint() {
     return true;
 }
 
-void TtyWrite(std::string_view bytes) { WriteRaw(bytes.data(), bytes.size()); }
+void TtyWrite(std::string_view bytes) {
+    if (setupPending && setupLen + bytes.size() <= 8192) {
+        // One write for both.
+        char both[8192];
+        std::memcpy(both, setupBytes, setupLen);
+        std::memcpy(both + setupLen, bytes.data(), bytes.size());
+        setupPending = 0;
+        WriteRaw(both, setupLen + bytes.size());
+        return;
+    }
+    WritePendingSetup();
+    WriteRaw(bytes.data(), bytes.size());
+}
+
+void TtySetUpWithNextWrite() { setupPending = 1; }
 
 void TtySize(int& cols, int& rows) {
     cols = 80;
@@ -281,6 +308,7 @@ void TtyClose() {
     if (fd < 0) return;
     if (soundOn) ::ioctl(fd, KIOCSOUND, 0);
     soundOn = 0;
+    WritePendingSetup();
     WriteRaw(restoreBytes, restoreLen);
     ::tcsetattr(fd, TCSADRAIN, &foundModes);
     for (int i = savedCount - 1; i >= 0; --i)

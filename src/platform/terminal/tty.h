@@ -39,6 +39,9 @@ bool TtyTakeRepaint();
 
 // Writes all the bytes to the terminal (one write unless the terminal takes less).
 void TtyWrite(std::string_view bytes);
+// The setup bytes (TtySetBytes) go out in front of the next write, whatever ends it (the
+// first picture, a refusal's restore, a signal): the start makes one write fewer.
+void TtySetUpWithNextWrite();
 
 // The terminal's size; 80 x 25 when it cannot be told.
 void TtySize(int& cols, int& rows);
