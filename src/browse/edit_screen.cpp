@@ -6,6 +6,7 @@
 #include "browse/search_menu.h"
 #include "database/cleanup.h"
 #include "database/live_changes.h"
+#include "database/open_database.h"
 #include "database/part_index.h"
 #include "editor/edit_form.h"
 #include "help/help_pages.h"
@@ -23,6 +24,9 @@
 namespace {
 
 const std::string BlankPartNumber(16, ' ');
+
+// The first page, around the middle entry, lies in what the opening's load sorted.
+static_assert(RowsPerPage / 2 + 1 <= FirstScreenReach);
 
 void DrawEditBar() {
     DrawKeyBar({{2, "F1", 5, "Add"},
@@ -106,6 +110,9 @@ void RunEditScreen() {
             const ConLeaveKeyScope leave(LeaveKey::F10);   // F10 leaves from here
             key = ReadListKey(list, Green, true);
         }
+        // The first screen showed only the middle of the index; every key but the one that
+        // leaves acts on all of it.
+        if (key != KeyF10) FinishOpening();
         if (HandleListKey(list, key)) continue;
         switch (key) {
             case DatabaseChanged:

@@ -2,6 +2,7 @@
 
 #include "database/database_lock.h"
 #include "database/look_only.h"
+#include "database/part_index.h"
 #include "database/part_record.h"
 #include "platform/console/console.h"
 #include "platform/files/dos.h"
@@ -10,7 +11,6 @@
 #include "screen/text.h"
 #include "screen/windows.h"
 
-std::string SaveDate;
 std::int16_t StartDrive = 3;
 std::string StartDir;
 std::string DatabasePath;
@@ -23,6 +23,8 @@ RecordFile DatabaseFile;
 bool AskBeforeCreating = false;
 
 namespace {
+
+std::string saveDate;
 
 void CutTo(std::string& text, std::size_t length) {
     if (text.size() > length) text.resize(length);
@@ -57,6 +59,11 @@ void OpenExisting() {
 }
 
 }  // namespace
+
+const std::string& SaveDate() {
+    if (saveDate.empty()) saveDate = TodayStamp();
+    return saveDate;
+}
 
 // A host path is cut nowhere: the ".DB" extension is always there, and a name too long
 // for the file system is refused by the file system, with its own message.
@@ -99,7 +106,7 @@ bool OpenDatabase(const std::string& argument) {
     // a terminal program: neither needs switching here.
     InstallExitHandler();
 
-    SaveDate = TodayStamp();
+    saveDate.clear();   // this run's date, made when first needed
     StartDrive = static_cast<std::int16_t>(CurrentDrive());
     StartDir = DosGetDir(StartDrive);
     DosIoResult();
@@ -138,6 +145,11 @@ bool OpenDatabase(const std::string& argument) {
     return true;
 }
 
+void FinishOpening() {
+    CompleteIndex();
+    SaveDate();
+}
+
 void CloseDatabaseFile() {
     if (DosIsOpen(DatabaseFile)) DosClose(DatabaseFile);
     DosIoResult();
@@ -146,7 +158,7 @@ void CloseDatabaseFile() {
 
 void ResetOpenDatabaseForTest() {
     // The descriptor itself is closed by the DOS services' own reset.
-    SaveDate.clear();
+    saveDate.clear();
     StartDrive = 3;
     StartDir.clear();
     DatabasePath.clear();

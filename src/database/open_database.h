@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 
-extern std::string SaveDate;       // today's date stamp, made once
+// Today's date stamp, the Last Modified of this run's saves: made at its first use, so
+// that the start does not wait for the local time zone to be read.
+const std::string& SaveDate();
 extern std::int16_t StartDrive;    // 1 = A:
 extern std::string StartDir;       // "C:\home\ann"
 extern std::string DatabasePath;   // as settled from the command line, upper case
@@ -24,10 +26,15 @@ extern bool AskBeforeCreating;
 // there is none).
 void SettleDatabasePath(const std::string& argument);
 
-// The whole start-up step: opening box, exit handler, date stamp, start directory, path,
-// free space, and the file opened or created. True with the file open; false when the
+// The whole start-up step: opening box, exit handler, start directory, path, free space,
+// and the file opened or created. True with the file open; false when the
 // user gave up (Abort in the error box): the program is to end, its exit handler in force.
 [[nodiscard]] bool OpenDatabase(const std::string& argument);
+
+// What the opening leaves until its first screen is shown: the index sorted beyond the
+// first screen's entries (LoadIndex with IndexLoad::FirstScreen) and the date stamp. Run
+// before the first key acts; nothing to do after that.
+void FinishOpening();
 
 // Closes DatabaseFile when it is open (the exit).
 void CloseDatabaseFile();

@@ -81,15 +81,28 @@ std::size_t CountUp(std::string& digits) {
 
 }  // namespace
 
-void LoadIndex(bool showProgress) {
+namespace {
+
+// A FirstScreen load whose index is sorted only around its middle.
+bool restUnsorted = false;
+
+bool SortAroundMiddle();
+
+}  // namespace
+
+void LoadIndex(bool showProgress, IndexLoad load) {
     ReservePartIndex();
+    restUnsorted = false;
     if (showProgress) {
         OpenWindow(20, 10, 60, 16, Blue);
         DrawFrame(20, 10, 60, 16);
         ConTextColor(Yellow);
         WriteAt("Initializing Database ....", 5, 4);
     }
-    RetryOrEndProgram([] { DosReset(DatabaseFile, PartRecordSize); });
+    if (load != IndexLoad::FirstScreen || !DosIsOpen(DatabaseFile))
+        RetryOrEndProgram([] { DosReset(DatabaseFile, PartRecordSize); });
+    else
+        RetryOrEndProgram([] { DosSeek(DatabaseFile, 0); });
     int i = 0;
     // The records are taken where they lie in what was read of the file; only the part
     // number of each is needed, so the whole record is taken apart once, for the last one
@@ -125,7 +138,10 @@ void LoadIndex(bool showProgress) {
     if (showProgress) ConEndOfCount();   // its last figure, when the count has been showing
     if (anyRead) CurrentPart = DecodeRecord(bytes);
     PartCount = static_cast<std::int16_t>(i);
-    if (PartCount > 1) SortIndex(0, PartCount - 1);
+    if (load == IndexLoad::FirstScreen && SortAroundMiddle())
+        restUnsorted = true;
+    else if (PartCount > 1)
+        SortIndex(0, PartCount - 1);
     if (showProgress) CloseWindow();
 }
 
@@ -276,6 +292,86 @@ void SortIndex(int first, int last) {
     }
 }
 
+namespace {
+
+// The middle of the index put in order while the rest waits (for the first screen, which
+// shows only the middle): the entries of the ranks around PartCount / 2 are found by the
+// bits of their keys, without sorting the others, and put at their places; the entries
+// they displace go where they came from. Every entry's RecordNo is still its place in the
+// file, so CompleteIndex can put them all back in the order of the file first and sort as
+// a whole load would, equal numbers included. False (nothing moved) where this cannot be
+// done so: a small index, keys whose first eight characters do not tell the middle apart,
+// or equal numbers among the middle ones.
+bool SortAroundMiddle() {
+    const int n = PartCount;
+    if (n <= 4 * FirstScreenReach) return false;
+    const int lo = n / 2 - FirstScreenReach;
+    const int hi = n / 2 + FirstScreenReach + 1;   // ranks lo .. hi - 1
+    const std::uint64_t one = KeyOf(PartIndex[0].PartNumber).high;
+    std::uint64_t differs = 0;
+    for (int k = 1; k < n; ++k) differs |= KeyOf(PartIndex[k].PartNumber).high ^ one;
+    if (differs == 0) return false;
+    // The digit: the first eleven bits in which the keys differ.
+    const int top = 63 - std::countl_zero(differs);
+    const int shift = std::max(top - (DigitBits - 1), 0);
+    const auto digitOf = [shift](int k) {
+        return static_cast<std::size_t>(KeyOf(PartIndex[k].PartNumber).high >> shift & (Digits - 1));
+    };
+    std::array<std::uint16_t, Digits> count{};
+    for (int k = 0; k < n; ++k) ++count[digitOf(k)];
+    std::size_t first = 0;   // the digits of ranks lo and hi - 1, and the ranks below them
+    int below = 0;
+    while (below + count[first] <= lo) below += count[first++];
+    std::size_t last = first;
+    for (int upTo = below + count[first]; upTo < hi; upTo += count[++last]) {
+    }
+    // The entries of those digits, in order: they are the ranks from `below` on.
+    constexpr int MostPicked = 256;
+    std::array<std::uint16_t, MostPicked> picked;
+    std::array<bool, MaxParts> isPicked{};
+    int m = 0;
+    for (int k = 0; k < n; ++k) {
+        const std::size_t digit = digitOf(k);
+        if (digit < first || digit > last) continue;
+        if (m == MostPicked) return false;
+        picked[static_cast<std::size_t>(m++)] = static_cast<std::uint16_t>(k);
+        isPicked[static_cast<std::size_t>(k)] = true;
+    }
+    const auto before = [](std::uint16_t a, std::uint16_t b) {
+        return Before(KeyOf(PartIndex[a].PartNumber), KeyOf(PartIndex[b].PartNumber));
+    };
+    std::sort(picked.begin(), picked.begin() + m, before);
+    for (int j = 1; j < m; ++j)
+        if (!before(picked[static_cast<std::size_t>(j - 1)], picked[static_cast<std::size_t>(j)])) return false;
+    // The entries in the places the picked ones take go to the places the picked ones
+    // leave outside them; then the picked ones in order.
+    std::array<IndexEntry, MostPicked> held;
+    for (int j = 0; j < m; ++j) held[static_cast<std::size_t>(j)] = PartIndex[picked[static_cast<std::size_t>(j)]];
+    std::sort(picked.begin(), picked.begin() + m);
+    int free = 0;   // the next picked place outside below .. below + m - 1
+    const auto nextFree = [&] {
+        while (picked[static_cast<std::size_t>(free)] >= below && picked[static_cast<std::size_t>(free)] < below + m) ++free;
+        return picked[static_cast<std::size_t>(free++)];
+    };
+    for (int t = below; t < below + m; ++t)
+        if (!isPicked[static_cast<std::size_t>(t)]) PartIndex[nextFree()] = PartIndex[t];
+    for (int j = 0; j < m; ++j) PartIndex[below + j] = held[static_cast<std::size_t>(j)];
+    return true;
+}
+
+}  // namespace
+
+void CompleteIndex() {
+    if (!restUnsorted) return;
+    restUnsorted = false;
+    // Back in the order of the file, then sorted as a whole load sorts.
+    for (int k = 0; k < PartCount; ++k)
+        while (PartIndex[k].RecordNo != k) std::swap(PartIndex[k], PartIndex[PartIndex[k].RecordNo]);
+    SortIndex(0, PartCount - 1);
+}
+
+bool IndexComplete() { return !restUnsorted; }
+
 int SearchIndex(std::string_view partNumber) {
     ShortText<16> key;
     key.Assign(partNumber);
@@ -310,5 +406,6 @@ bool FindPart(std::string_view partNumber, std::int16_t& position) {
 
 void ResetPartIndexForTest() {
     ReleasePartIndex();
+    restUnsorted = false;
     PartCount = 0;
 }

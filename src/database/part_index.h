@@ -23,7 +23,16 @@ int ComparePartNumbers(const ShortText<16>& a, const ShortText<16>& b);
 
 void ReservePartIndex();     // run-time error 203 when there is no memory
 void ReleasePartIndex();
-void LoadIndex(bool showProgress);
+// What a load is for. `Whole`: the index sorted whole. `FirstScreen`, the opening's own
+// load: the database as the opening has just opened it (not opened again), and the index
+// sorted only around its middle entry (positions PartCount / 2 - FirstScreenReach to
+// PartCount / 2 + FirstScreenReach), which is all the first screen shows; CompleteIndex
+// sorts the rest, and must run before anything else reads the index.
+enum class IndexLoad { Whole, FirstScreen };
+constexpr int FirstScreenReach = 24;
+void LoadIndex(bool showProgress, IndexLoad load = IndexLoad::Whole);
+void CompleteIndex();    // nothing to do unless a FirstScreen load left the rest
+bool IndexComplete();
 void SortIndex(int first, int last);
 // The bisection of FindPart with its probe budget (PartCount div 1024 + 10 probes): the
 // 0-based entry whose PartNumber equals the first 16 characters, or -1. Reads nothing.

@@ -201,7 +201,7 @@ void DoStepSave() {
         FormStep = StepPartNumber;
         return;
     }
-    if (!FormUnchanged() && !SaveWithMark(SaveDate.c_str())) return;
+    if (!FormUnchanged() && !SaveWithMark(SaveDate().c_str())) return;
     FormStep = StepNewEntry;
 }
 
@@ -297,7 +297,7 @@ bool DoStepReturn() {
         ConSetAttr(EditAttr);
         WriteAt(" Save This Item ? ", 19, 20);
         if (AskYesNo('Y')) {
-            if (!SaveWithMark(SaveDate.c_str())) {
+            if (!SaveWithMark(SaveDate().c_str())) {
                 ConSetAttr(ValueAttr);
                 ConGotoXY(19, 20);
                 ConClrEol();

@@ -90,10 +90,10 @@ int Import(const std::string& csvFile, const std::string& argument) {
     }
 
     Platform.GetDate = LocalDate;
-    SaveDate = TodayStamp();
+    const std::string today = TodayStamp();
     const std::vector<PartRecord> stored = RecordsOfFile(bytes);
     bytes = std::string();
-    const ImportPlan plan = PlanImport(csv, stored, SaveDate);
+    const ImportPlan plan = PlanImport(csv, stored, today);
     csv = std::string();
     if (!plan.faults.empty()) {
         for (const std::string& fault : plan.faults)

@@ -36,7 +36,7 @@ ProgramResult RunProgram(const std::string& argument) {
             // The orderly ends (F10, or the start given up in its error box) return here;
             // only the ends from deep inside unwind, so the usual end throws nothing.
             if (OpenDatabase(argument)) {
-                LoadIndex(true);
+                LoadIndex(true, IndexLoad::FirstScreen);
                 TellLookOnly();
                 RunEditScreen();
             }

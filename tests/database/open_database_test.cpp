@@ -73,7 +73,7 @@ TEST(OpenDatabase, AMissingFileIsCreatedEmpty) {
     EXPECT_EQ(fs::file_size(dir.File("PARTFILE.DB")), 0u);
     EXPECT_TRUE(DosIsOpen(DatabaseFile));
     EXPECT_EQ(PartCount, 0);
-    EXPECT_EQ(SaveDate, " 1-Mar-2026");
+    EXPECT_EQ(SaveDate(), " 1-Mar-2026");
     EXPECT_EQ(StartDrive, 3);
     std::string start = "C:" + dir.path();
     std::replace(start.begin(), start.end(), '/', '\\');

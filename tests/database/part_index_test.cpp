@@ -368,6 +368,83 @@ TEST(PartIndexLoad, FilesOfEveryShape) {
     }
 }
 
+// The opening's load sorts only the middle, which the first screen shows; CompleteIndex
+// then gives the order of a whole load, entry for entry, equal numbers included.
+TEST(PartIndexLoad, TheFirstScreenLoadSortsTheMiddleAndCompleteIndexTheRest) {
+    std::mt19937 random(5);
+    const auto numbered = [&](int n, auto name) {
+        std::vector<std::string> v;
+        for (int k = 0; k < n; ++k) v.push_back(name(k));
+        std::shuffle(v.begin(), v.end(), random);
+        return v;
+    };
+    const auto printed = [](const char* format) {
+        return [format](int k) {
+            char b[32];
+            std::snprintf(b, sizeof b, format, k);
+            return std::string(b);
+        };
+    };
+    std::vector<std::string> equalInMiddle = numbered(1000, printed("P%04d"));
+    for (std::string& n : equalInMiddle)
+        if (n == "P0501") n = "P0500";
+    std::vector<std::string> equalElsewhere = numbered(1000, printed("P%04d"));
+    for (std::string& n : equalElsewhere)
+        if (n == "P0003") n = "P0002";
+    std::vector<std::string> bytes;   // any bytes, short and long, some equal
+    for (int k = 0; k < 900; ++k) {
+        std::string n(1 + random() % 16, ' ');
+        for (char& c : n) c = static_cast<char>(random() % 4 == 0 ? 'A' : random());
+        bytes.push_back(n);
+    }
+    const struct Case {
+        const char* what;
+        std::vector<std::string> numbers;
+    } cases[] = {
+        {"3000 scattered numbers", numbered(3000, printed("PN-%05d"))},
+        {"a long common start", numbered(3000, printed("SUPPLIER-A-%04d"))},
+        {"few first characters", numbered(3000, [](int k) { return "BOLT-M" + std::to_string(k % 7) + "-" + std::to_string(k); })},
+        {"equal numbers in the middle", equalInMiddle},
+        {"equal numbers outside it", equalElsewhere},
+        {"any bytes", bytes},
+        {"fewer than a few pages", numbered(60, printed("N%d"))},
+        {"one", {"A"}},
+        {"none", {}},
+    };
+    for (const Case& c : cases) {
+        HeadlessConsole console;
+        TempDir dir;
+        std::string file;
+        for (const std::string& n : c.numbers) {
+            const RecordBytes r = EncodeRecord(MakePart(n));
+            file.append(reinterpret_cast<const char*>(r.data()), r.size());
+        }
+        WriteFileBytes(dir.File("PARTFILE.DB"), file);
+        OpenFile();
+        LoadIndex(false);
+        const std::vector<IndexEntry> whole(PartIndex, PartIndex + PartCount);
+        LoadIndex(false, IndexLoad::FirstScreen);
+        ASSERT_EQ(PartCount, static_cast<int>(whole.size())) << c.what;
+        const int n = PartCount;
+        for (int k = std::max(n / 2 - FirstScreenReach, 0); k <= std::min(n / 2 + FirstScreenReach, n - 1); ++k)
+            ASSERT_EQ(PartIndex[k].RecordNo, whole[static_cast<std::size_t>(k)].RecordNo) << c.what << ", place " << k;
+        const bool wasComplete = IndexComplete();
+        CompleteIndex();
+        EXPECT_TRUE(IndexComplete());
+        for (int k = 0; k < n; ++k)
+            ASSERT_EQ(PartIndex[k].RecordNo, whole[static_cast<std::size_t>(k)].RecordNo) << c.what << ", place " << k;
+        if (std::string(c.what) == "3000 scattered numbers") {
+            EXPECT_FALSE(wasComplete) << "the rest was left";
+        }
+        if (std::string(c.what) == "equal numbers in the middle") {
+            EXPECT_TRUE(wasComplete) << "sorted whole at once";
+        }
+        LoadIndex(false, IndexLoad::FirstScreen);
+        LoadIndex(false);
+        EXPECT_TRUE(IndexComplete()) << c.what << ": a whole load leaves nothing for later";
+    }
+}
+
 TEST(PartIndexLoad, MoreThanMaxPartsLoadsTheFirstMaxParts) {
     HeadlessConsole console;
     TempDir dir;

@@ -48,7 +48,7 @@ TEST(SavePart, AChangedPartIsRewrittenInPlace) {
     const std::int16_t p = PositionOf("MU");
     ASSERT_EQ(p, 1);
     CurrentPart.Qty = 42;
-    CurrentPart.LastModified.Assign(SaveDate);
+    CurrentPart.LastModified.Assign(SaveDate());
     RecordScreensAtKeyReads(console);
     const SaveOutcome o = Save(p);
     EXPECT_EQ(o.end.code, -1);

@@ -97,7 +97,7 @@ TEST(FormOverDatabase, AdjustByMinusFiveAndSave) {
     EXPECT_EQ(h, 2) << "SavePart's position";
     PartRecord expected = Spring();
     expected.Qty = 7;
-    expected.LastModified.Assign(SaveDate);
+    expected.LastModified.Assign(SaveDate());
     const std::vector<PartRecord> records = f.Records();
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(Bytes(records[1]), Bytes(expected));
@@ -142,7 +142,7 @@ TEST(FormOverDatabase, LeavingWithAChangeAndAnsweringYesSaves) {
     PartRecord expected = Spring();
     expected.Qty = 20;
     expected.Location.Assign("LOOSE");
-    expected.LastModified.Assign(SaveDate);
+    expected.LastModified.Assign(SaveDate());
     EXPECT_EQ(Bytes(f.Records()[1]), Bytes(expected));
 }
 
@@ -155,7 +155,7 @@ TEST(FormOverDatabase, NewPartWithOnlyItsNumber) {
     EXPECT_EQ(h, 2) << "BOLT-M6, CAP-1, SPR-10, WASHER";
     const std::vector<PartRecord> records = f.Records();
     ASSERT_EQ(records.size(), 4u);
-    PartRecord expected = MakePart({.number = "CAP-1", .lastModified = SaveDate});
+    PartRecord expected = MakePart({.number = "CAP-1", .lastModified = SaveDate()});
     EXPECT_EQ(Bytes(records[3]), Bytes(expected));
     EXPECT_EQ(records[3].MinQty, 1);
     EXPECT_EQ(PartCount, 4);
@@ -176,7 +176,7 @@ TEST(FormOverDatabase, EnterOnPriceSavesAndTheFormClearsForTheNext) {
     EXPECT_EQ(saved.PartNumber.Str(), StoredNumber("NUT"));
     EXPECT_DOUBLE_EQ(saved.Cost.Value(), Real48::From(0.75).Value());
     EXPECT_DOUBLE_EQ(saved.Price.Value(), Real48::From(1.5).Value());
-    EXPECT_EQ(saved.LastModified.Str(), SaveDate);
+    EXPECT_EQ(saved.LastModified.Str(), SaveDate());
 }
 
 TEST(FormOverDatabase, TypingAnExistingNumberLoadsThatPart) {
@@ -308,7 +308,7 @@ TEST(FormOverDatabase, ForeignRecordOpensAndIsOnlyChangedWhereEdited) {
     f.Edit("odd\x07", 1, {Up, Del, Del, Del, Del, "5", F3, F10});
     PartRecord expected = Foreign();
     expected.MinQty = 5;
-    expected.LastModified.Assign(SaveDate);
+    expected.LastModified.Assign(SaveDate());
     EXPECT_EQ(Bytes(f.Records()[0]), Bytes(expected));
 }
 
