@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -93,24 +94,31 @@ bool LooksForeign(std::string_view bytes) {
     return judge.Foreign();
 }
 
-bool FileLooksForeign(const std::string& hostPath) {
+bool FileLooksForeign(const std::string& hostPath, std::span<char> lent) {
     struct stat st{};
     const int fd = OpenRegularFile(hostPath, O_RDONLY, 0666, &st);
     if (fd < 0) return false;
     // Read only until the rule is decided: a real database to its middle, as at least
-    // half its records pass by then. Whole records at a time, 256 of them.
+    // half its records pass by then. Whole records at a time, 256 of them or as many as
+    // the lent block holds.
     const std::size_t records = static_cast<std::size_t>(st.st_size) / PartRecordSize;
     Judge judge;
-    char block[256 * PartRecordSize];
+    constexpr std::size_t OwnBlock = 256 * PartRecordSize;
+    std::unique_ptr<char[]> own;
+    std::span<char> block = lent.first(lent.size() / PartRecordSize * PartRecordSize);
+    if (block.empty()) {
+        own = std::make_unique_for_overwrite<char[]>(OwnBlock);
+        block = {own.get(), OwnBlock};
+    }
     while (!judge.Decided(records)) {
-        const ssize_t n = read(fd, block, sizeof block);
+        const ssize_t n = read(fd, block.data(), block.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             close(fd);
             return false;
         }
         if (n == 0) break;
-        judge.Add(std::string_view(block, static_cast<std::size_t>(n)));
+        judge.Add(std::string_view(block.data(), static_cast<std::size_t>(n)));
     }
     close(fd);
     return judge.Decided(records) ? judge.ForeignOf(records) : judge.Foreign();

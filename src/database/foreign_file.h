@@ -2,6 +2,7 @@
 // Telling a stock database from a file that plainly is not one (a text, another
 // program's database, a document), so that such a file is only ever looked at.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 // is a new database.
 bool LooksForeign(std::string_view bytes);
 
-// The same rule over the file at hostPath, read a block at a time. False when it cannot
-// be read (the opening then says why).
-bool FileLooksForeign(const std::string& hostPath);
+// The same rule over the file at hostPath, read a block at a time, into `block` when it
+// is given (the database's own read-ahead block, DosBlockToLend). False when it cannot be
+// read (the opening then says why).
+bool FileLooksForeign(const std::string& hostPath, std::span<char> block = {});

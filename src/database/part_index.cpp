@@ -65,24 +65,6 @@ void ReleasePartIndex() {
 
 namespace {
 
-// A number written in decimal digits, one more. Returns where the digits that changed
-// begin (0 when the number grew a digit).
-std::size_t CountUp(std::string& digits) {
-    for (std::size_t k = digits.size(); k-- > 0;) {
-        if (digits[k] != '9') {
-            ++digits[k];
-            return k;
-        }
-        digits[k] = '0';
-    }
-    digits.insert(digits.begin(), '1');
-    return 0;
-}
-
-}  // namespace
-
-namespace {
-
 // A FirstScreen load whose index is sorted only around its middle.
 bool restUnsorted = false;
 
@@ -110,7 +92,9 @@ void LoadIndex(bool showProgress, IndexLoad load) {
     // failed, or ends the program.
     RecordBytes bytes{};
     bool anyRead = false;
-    std::string count = "0";
+    // The count in the box is written when it is to be shown: at a picture, before a
+    // failed read's box, at the end.
+    const auto writeCount = [&i] { WriteAt(std::to_string(i), 32, 4); };
     auto take = [&](const char* record) {
         std::memcpy(bytes.data(), record, bytes.size());
         anyRead = true;
@@ -119,11 +103,9 @@ void LoadIndex(bool showProgress, IndexLoad load) {
         entry.RecordNo = static_cast<std::uint16_t>(i);
         entry.IndexPos = 0;
         ++i;
-        if (showProgress) {
-            // The count as decimal digits, counted up in place; only the digits that
-            // changed are written again (mostly the last one).
-            const std::size_t changed = CountUp(count);
-            WriteAt(std::string_view(count).substr(changed), 32 + static_cast<int>(changed), 4);
+        if (showProgress && ConFrameDue()) {
+            writeCount();
+            ConPresent();
         }
     };
     while (i < MaxParts) {
@@ -133,6 +115,7 @@ void LoadIndex(bool showProgress, IndexLoad load) {
         RetryOrEndProgram([&] {
             DosSeek(DatabaseFile, i);
             if (!DosErrorPending()) DosReadEach(DatabaseFile, MaxParts - i, take);
+            if (showProgress && i > 0) writeCount();
         });
     }
     if (showProgress) ConEndOfCount();   // its last figure, when the count has been showing

@@ -61,7 +61,7 @@ int RunOnDatabase(const std::vector<std::string>& args) {
     }
     // A file that is plainly not a stock database is only looked at, and nothing is made
     // beside it (not even the lock file: the opening takes no lock on it).
-    if (named == NamedDatabase::Open && FileExists(DatabasePath) && FileLooksForeign(HostRealPathOf(DatabasePath)))
+    if (named == NamedDatabase::Open && FileExists(DatabasePath) && FileLooksForeign(HostRealPathOf(DatabasePath), DosBlockToLend(DatabaseFile)))
         EnterLookOnly(LookOnlyReason::NotStockDatabase);
     // The database is joined by the opening, once the terminal is set up (a start refused
     // for its terminal leaves nothing beside the database). A signal that ends the run

@@ -225,13 +225,20 @@ void ConEndOfCount() {
     if (PictureDue(Platform.NowMs())) ConPresent();
 }
 
-void ConPresentSoon() {
-    if (!Platform.NowMs) return;
-    if (!frameStarted) return StartFrame();
+bool ConFrameDue() {
+    if (!Platform.NowMs) return false;
+    if (!frameStarted) {
+        StartFrame();
+        return false;
+    }
     // Output comes far more often than frames: the clock is asked at every eighth.
-    if (++outputsSinceClock < ClockEvery) return;
+    if (++outputsSinceClock < ClockEvery) return false;
     outputsSinceClock = 0;
-    if (Platform.NowMs() - frameStartMs >= FrameMs) ConPresent();
+    return Platform.NowMs() - frameStartMs >= FrameMs;
+}
+
+void ConPresentSoon() {
+    if (ConFrameDue()) ConPresent();
 }
 
 // Asking whether a key is waiting does not wait: the work around it goes on at the

@@ -260,6 +260,16 @@ void TakeImage(RecordFile& f) {
     f.imaged = true;
 }
 
+}  // namespace
+
+std::span<char> DosBlockToLend(RecordFile& f) {
+    f.ahead.size = 0;
+    if (!Reserve(f.ahead, ReadAheadBytes)) return {};
+    return {f.ahead.data, f.ahead.capacity};
+}
+
+namespace {
+
 // Reads a block ahead from `at`, whole records of it; false (with no error pending) when
 // it cannot be read.
 bool ReadAhead(RecordFile& f, std::int64_t at) {

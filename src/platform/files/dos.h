@@ -16,6 +16,7 @@
 #include "platform/dos_error.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -90,6 +91,11 @@ void DosRead(RecordFile& f, void* buffer);         // one record; 100 when short
 // the records before it handed over. Returns how many were handed over. The bytes are
 // there only during the visit, which leaves the file alone.
 std::int64_t DosReadEach(RecordFile& f, std::int64_t most, void (*visit)(const char*, void*), void* context);
+// The memory of the file's read-ahead block (made now if need be; empty when the system
+// has none), lent for reading the file's bytes before it is opened: the start's look at
+// the database and its load then share one block. What is put there is not taken for
+// bytes read ahead.
+std::span<char> DosBlockToLend(RecordFile& f);
 template <typename Visit>
 std::int64_t DosReadEach(RecordFile& f, std::int64_t most, Visit& visit) {
     return DosReadEach(f, most, [](const char* bytes, void* context) { (*static_cast<Visit*>(context))(bytes); }, &visit);
