@@ -48,6 +48,16 @@ bool RecordFails(std::string_view record) {
     return true;   // empty, or nothing but control and blank bytes
 }
 
+// RecordFails for a whole record, without the checks of its length.
+bool WholeRecordFails(const char* record) {
+    const auto* r = reinterpret_cast<const std::uint8_t*>(record);
+    for (const TextField& field : TextFields)
+        if (r[field.at] > field.room) return true;
+    for (std::size_t k = 1; k <= r[0]; ++k)
+        if (!ControlOrBlank(r[k])) return false;
+    return true;
+}
+
 // The count of whole records that fail, record by record as the file is read.
 class Judge {
 public:
@@ -55,9 +65,10 @@ public:
         while (!bytes.empty()) {
             // A whole record in the bytes is judged where it lies.
             if (partial_.empty() && bytes.size() >= static_cast<std::size_t>(PartRecordSize)) {
-                ++whole_;
-                if (RecordFails(bytes.substr(0, PartRecordSize))) ++failed_;
-                bytes.remove_prefix(PartRecordSize);
+                const std::size_t records = bytes.size() / PartRecordSize;
+                for (std::size_t k = 0; k < records; ++k) failed_ += WholeRecordFails(bytes.data() + k * PartRecordSize);
+                whole_ += records;
+                bytes.remove_prefix(records * PartRecordSize);
                 continue;
             }
             const std::size_t take = std::min(bytes.size(), static_cast<std::size_t>(PartRecordSize) - partial_.size());

@@ -95,15 +95,16 @@ void LoadIndex(bool showProgress, IndexLoad load) {
     // The count in the box is written when it is to be shown: at a picture, before a
     // failed read's box, at the end.
     const auto writeCount = [&i] { WriteAt(std::to_string(i), 32, 4); };
+    const int BlockRecords = static_cast<int>(std::max<std::size_t>(ReadAheadBytes / PartRecordSize, 1));
     auto take = [&](const char* record) {
-        std::memcpy(bytes.data(), record, bytes.size());
         anyRead = true;
         IndexEntry& entry = PartIndex[i];
-        entry.PartNumber = PartNumberOf(bytes);
+        entry.PartNumber = PartNumberAt(record);
         entry.RecordNo = static_cast<std::uint16_t>(i);
         entry.IndexPos = 0;
         ++i;
-        if (showProgress && ConFrameDue()) {
+        // Asked for eight records at once: the clock is asked as often as for output.
+        if (showProgress && i % 8 == 0 && ConFrameDue(8)) {
             writeCount();
             ConPresent();
         }
@@ -114,7 +115,10 @@ void LoadIndex(bool showProgress, IndexLoad load) {
         if (atEnd) break;
         RetryOrEndProgram([&] {
             DosSeek(DatabaseFile, i);
-            if (!DosErrorPending()) DosReadEach(DatabaseFile, MaxParts - i, take);
+            // A block at a time, so that the count is written before the next block is
+            // read (a slow read shows what was loaded before it).
+            if (!DosErrorPending()) DosReadEach(DatabaseFile, std::min(MaxParts - i, BlockRecords), take,
+                                                  reinterpret_cast<char*>(bytes.data()));
             if (showProgress && i > 0) writeCount();
         });
     }
@@ -148,6 +152,9 @@ SortKey KeyOf(const ShortText<16>& number) {
     const int length = number.Length();
     return {Leading(Chunk(number.chars.data()), length), Leading(Chunk(number.chars.data() + 8), length - 8), length};
 }
+
+// The first half of KeyOf alone.
+std::uint64_t HighKeyOf(const ShortText<16>& number) { return Leading(Chunk(number.chars.data()), number.Length()); }
 
 bool Before(const SortKey& a, const SortKey& b) {
     if (a.high != b.high) return a.high < b.high;
@@ -290,18 +297,20 @@ bool SortAroundMiddle() {
     if (n <= 4 * FirstScreenReach) return false;
     const int lo = n / 2 - FirstScreenReach;
     const int hi = n / 2 + FirstScreenReach + 1;   // ranks lo .. hi - 1
-    const std::uint64_t one = KeyOf(PartIndex[0].PartNumber).high;
+    const std::uint64_t one = HighKeyOf(PartIndex[0].PartNumber);
     std::uint64_t differs = 0;
-    for (int k = 1; k < n; ++k) differs |= KeyOf(PartIndex[k].PartNumber).high ^ one;
+    for (int k = 1; k < n; ++k) differs |= HighKeyOf(PartIndex[k].PartNumber) ^ one;
     if (differs == 0) return false;
-    // The digit: the first eleven bits in which the keys differ.
+    // The digit: the first eleven bits in which the keys differ, taken once for each entry.
     const int top = 63 - std::countl_zero(differs);
     const int shift = std::max(top - (DigitBits - 1), 0);
-    const auto digitOf = [shift](int k) {
-        return static_cast<std::size_t>(KeyOf(PartIndex[k].PartNumber).high >> shift & (Digits - 1));
-    };
+    std::array<std::uint16_t, MaxParts> digit;
     std::array<std::uint16_t, Digits> count{};
-    for (int k = 0; k < n; ++k) ++count[digitOf(k)];
+    for (int k = 0; k < n; ++k) {
+        const auto d = static_cast<std::uint16_t>(HighKeyOf(PartIndex[k].PartNumber) >> shift & (Digits - 1));
+        digit[static_cast<std::size_t>(k)] = d;
+        ++count[d];
+    }
     std::size_t first = 0;   // the digits of ranks lo and hi - 1, and the ranks below them
     int below = 0;
     while (below + count[first] <= lo) below += count[first++];
@@ -314,23 +323,29 @@ bool SortAroundMiddle() {
     std::array<bool, MaxParts> isPicked{};
     int m = 0;
     for (int k = 0; k < n; ++k) {
-        const std::size_t digit = digitOf(k);
-        if (digit < first || digit > last) continue;
+        const std::size_t d = digit[static_cast<std::size_t>(k)];
+        if (d < first || d > last) continue;
         if (m == MostPicked) return false;
         picked[static_cast<std::size_t>(m++)] = static_cast<std::uint16_t>(k);
         isPicked[static_cast<std::size_t>(k)] = true;
     }
-    const auto before = [](std::uint16_t a, std::uint16_t b) {
-        return Before(KeyOf(PartIndex[a].PartNumber), KeyOf(PartIndex[b].PartNumber));
+    // Their keys taken once, and sorted; `picked` stays in the order of places.
+    struct Keyed {
+        SortKey key;
+        std::uint16_t place;
     };
-    std::sort(picked.begin(), picked.begin() + m, before);
+    std::array<Keyed, MostPicked> keyed;
+    for (int j = 0; j < m; ++j) {
+        const std::uint16_t k = picked[static_cast<std::size_t>(j)];
+        keyed[static_cast<std::size_t>(j)] = {KeyOf(PartIndex[k].PartNumber), k};
+    }
+    std::sort(keyed.begin(), keyed.begin() + m, [](const Keyed& a, const Keyed& b) { return Before(a.key, b.key); });
     for (int j = 1; j < m; ++j)
-        if (!before(picked[static_cast<std::size_t>(j - 1)], picked[static_cast<std::size_t>(j)])) return false;
+        if (!Before(keyed[static_cast<std::size_t>(j - 1)].key, keyed[static_cast<std::size_t>(j)].key)) return false;
     // The entries in the places the picked ones take go to the places the picked ones
     // leave outside them; then the picked ones in order.
     std::array<IndexEntry, MostPicked> held;
-    for (int j = 0; j < m; ++j) held[static_cast<std::size_t>(j)] = PartIndex[picked[static_cast<std::size_t>(j)]];
-    std::sort(picked.begin(), picked.begin() + m);
+    for (int j = 0; j < m; ++j) held[static_cast<std::size_t>(j)] = PartIndex[keyed[static_cast<std::size_t>(j)].place];
     int free = 0;   // the next picked place outside below .. below + m - 1
     const auto nextFree = [&] {
         while (picked[static_cast<std::size_t>(free)] >= below && picked[static_cast<std::size_t>(free)] < below + m) ++free;

@@ -61,6 +61,8 @@ void WriteRecordTo(RecordFile& file, std::int64_t n);
 // `bytes` holds after a failed read is not to be used.
 void ReadRecordBytesFrom(RecordFile& file, std::int64_t n, RecordBytes& bytes);
 ShortText<16> PartNumberOf(const RecordBytes& bytes);
+// The same, from a record's bytes where they lie.
+ShortText<16> PartNumberAt(const char* record);
 
 // CurrentPart to the blank form: texts blank at full length, Cost and Price 0, Qty 0,
 // MinQty 1; LastModified unchanged.

@@ -17,13 +17,16 @@ namespace {
 struct HandedOver {
     std::vector<std::string> records;
     std::int64_t returned = 0;
+    std::string last;   // what was copied out as the last record ("----" when nothing was)
 };
 
 HandedOver ReadEachFrom(RecordFile& f, std::int64_t from, std::int64_t most) {
     HandedOver run;
     auto visit = [&run](const char* bytes) { run.records.emplace_back(bytes, 4); };
     DosSeek(f, from);
-    run.returned = DosReadEach(f, most, visit);
+    char last[4] = {'-', '-', '-', '-'};
+    run.returned = DosReadEach(f, most, visit, last);
+    run.last.assign(last, 4);
     return run;
 }
 
@@ -63,6 +66,7 @@ TEST(DosReadEach, HandsOverWhatDosReadWouldRead) {
         EXPECT_EQ(run.records, c.expected) << c.what;
         EXPECT_EQ(run.returned, static_cast<std::int64_t>(c.expected.size())) << c.what;
         EXPECT_EQ(f.position, c.from + run.returned) << c.what;
+        EXPECT_EQ(run.last, c.expected.empty() ? "----" : c.expected.back()) << c.what;
         DosClose(f);
     }
 }
@@ -80,6 +84,7 @@ TEST(DosReadEach, AFailedReadStopsAtItsRecord) {
     const HandedOver first = ReadEachFrom(f, 0, 10);
     EXPECT_EQ(first.records, (std::vector<std::string>{"aaaa", "bbbb"}));
     EXPECT_EQ(first.returned, 2);
+    EXPECT_EQ(first.last, "bbbb") << "the last record handed over before the failure";
     EXPECT_EQ(DosIoResult(), DosError::ReadFault);
     EXPECT_EQ(f.position, 2);
     const HandedOver rest = ReadEachFrom(f, f.position, 10);

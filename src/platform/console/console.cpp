@@ -225,14 +225,15 @@ void ConEndOfCount() {
     if (PictureDue(Platform.NowMs())) ConPresent();
 }
 
-bool ConFrameDue() {
+bool ConFrameDue(int steps) {
     if (!Platform.NowMs) return false;
     if (!frameStarted) {
         StartFrame();
         return false;
     }
     // Output comes far more often than frames: the clock is asked at every eighth.
-    if (++outputsSinceClock < ClockEvery) return false;
+    outputsSinceClock += steps;
+    if (outputsSinceClock < ClockEvery) return false;
     outputsSinceClock = 0;
     return Platform.NowMs() - frameStartMs >= FrameMs;
 }

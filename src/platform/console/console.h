@@ -83,9 +83,10 @@ void ConDelay(unsigned ms);  // presents, then waits
 // shorter than a frame sends only the picture of its result at the next wait.
 void ConPresentSoon();
 void ConPresent();
-// Whether ConPresentSoon would present now (the clock asked as it asks it): work whose
-// progress is a figure writes the figure only when it is to be shown.
-bool ConFrameDue();
+// Whether ConPresentSoon would present now (the clock asked as it asks it), for `steps`
+// outputs at once: work whose progress is a figure writes the figure only when it is to
+// be shown, and may ask once for several steps.
+bool ConFrameDue(int steps = 1);
 
 // Before a file or printer step that may block (a read, write, commit or opening that
 // goes to the disk, the network or a device): a changed memory is presented once a frame

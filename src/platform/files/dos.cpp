@@ -393,7 +393,8 @@ void DosRead(RecordFile& f, void* buffer) {
     ReadOneRecord(f, static_cast<char*>(buffer));
 }
 
-std::int64_t DosReadEach(RecordFile& f, std::int64_t most, void (*visit)(const char*, void*), void* context) {
+std::int64_t DosReadEach(RecordFile& f, std::int64_t most, void (*visit)(const char*, void*), void* context,
+                         char* last) {
     if (!DosIsOpen(f)) {
         Fail(DosError::FileNotOpen);
         return 0;
@@ -401,28 +402,40 @@ std::int64_t DosReadEach(RecordFile& f, std::int64_t most, void (*visit)(const c
     const auto size = static_cast<std::int64_t>(f.recordSize);
     std::string own;   // a record the memory does not hold, read from the disk
     std::int64_t done = 0;
+    const char* lastBytes = nullptr;
+    // Every way out hands over the last record's bytes while they are still there.
+    const auto handOver = [&] {
+        if (last != nullptr && lastBytes != nullptr) std::memcpy(last, lastBytes, static_cast<std::size_t>(size));
+        return done;
+    };
     while (done < most && !DosEof(f)) {
         std::int64_t held = 0;
         const char* bytes = HeldRecords(f, most - done, held);
         if (!bytes) {
-            if (Faulted(FileOp::Read, f.host)) return done;
+            if (Faulted(FileOp::Read, f.host)) return handOver();
             own.resize(static_cast<std::size_t>(size));
             const std::int64_t at = f.position;
             ReadOneRecord(f, own.data());
-            if (f.position == at) return done;   // it failed
+            if (f.position == at) return handOver();   // it failed
             visit(own.data(), context);
             ++done;
+            if (last != nullptr) std::memcpy(last, own.data(), static_cast<std::size_t>(size));
+            lastBytes = nullptr;   // copied already: `own` is read again
             continue;
         }
         for (std::int64_t k = 0; k < held; ++k, bytes += size) {
-            if (Faulted(FileOp::Read, f.host)) return done;
+            if (Faulted(FileOp::Read, f.host)) return handOver();
             ++f.position;
             if (!f.imaged) f.readEnd = f.position * size;
             visit(bytes, context);
             ++done;
+            lastBytes = bytes;
         }
+        // The next round may read another block over these bytes.
+        handOver();
+        lastBytes = nullptr;
     }
-    return done;
+    return handOver();
 }
 
 void DosWrite(RecordFile& f, const void* buffer) {

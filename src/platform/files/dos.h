@@ -89,16 +89,19 @@ void DosRead(RecordFile& f, void* buffer);         // one record; 100 when short
 // (one fault check a record, a read out of memory where memory does not hold it). A read
 // that fails stops there with its error pending, the position at the record that failed,
 // the records before it handed over. Returns how many were handed over. The bytes are
-// there only during the visit, which leaves the file alone.
-std::int64_t DosReadEach(RecordFile& f, std::int64_t most, void (*visit)(const char*, void*), void* context);
+// there only during the visit, which leaves the file alone; the last record handed over
+// is copied to `last` (a record's room) when it is given.
+std::int64_t DosReadEach(RecordFile& f, std::int64_t most, void (*visit)(const char*, void*), void* context,
+                         char* last = nullptr);
 // The memory of the file's read-ahead block (made now if need be; empty when the system
 // has none), lent for reading the file's bytes before it is opened: the start's look at
 // the database and its load then share one block. What is put there is not taken for
 // bytes read ahead.
 std::span<char> DosBlockToLend(RecordFile& f);
 template <typename Visit>
-std::int64_t DosReadEach(RecordFile& f, std::int64_t most, Visit& visit) {
-    return DosReadEach(f, most, [](const char* bytes, void* context) { (*static_cast<Visit*>(context))(bytes); }, &visit);
+std::int64_t DosReadEach(RecordFile& f, std::int64_t most, Visit& visit, char* last = nullptr) {
+    return DosReadEach(f, most, [](const char* bytes, void* context) { (*static_cast<Visit*>(context))(bytes); }, &visit,
+                       last);
 }
 void DosWrite(RecordFile& f, const void* buffer);  // one record at the position
 bool DosEof(RecordFile& f);                        // position >= records in the file (no system call)
