@@ -19,7 +19,8 @@
 # 24-bit colour, and the first 300 and 1000 parts of it; `less` and `vim` open a
 # 345,000-byte text file of the same parts. Below the table: the CPU of the end (from the
 # key that ends the program to its exit) above the floor's own end, and brantok's
-# start-up CPU per 1000 parts (3000 parts against 300, per round).
+# start-up CPU per 1000 parts (3000 parts against 300, per round), and the CPU of the first key's
+# answer (Down, then F10: the end's CPU above F10's alone).
 # BRANTOK_BENCH_BUILD names another build directory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -57,13 +58,15 @@ brantok_markers() {
     local parts=$1
     printf '%s\n' --marker "$(printf '%04d:%04d' "$parts" $((parts / 2 + 1)))" --marker '\e[?25l'
 }
+# brantok PARTS COLOURS [NAME KEYS]: ended by F10, or by the keys given (under another name).
 brantok() {
     local parts=$1 colours=$2
+    local name=${3:-brantok-$parts-$colours} keys=${4:-$f10}
     local colourterm=() markers
     [ "$colours" = rgb ] && colourterm=(--env COLORTERM=truecolor)
     mapfile -t markers < <(brantok_markers "$parts")
-    run "brantok-$parts-$colours" --dir "$inputs/$parts" "${colourterm[@]}" --env "BRANTOK_COLORS=$colours" \
-        --env BRANTOK_PRINTER= "${markers[@]}" --keys "$f10" -- "$build/brantok"
+    run "$name" --dir "$inputs/$parts" "${colourterm[@]}" --env "BRANTOK_COLORS=$colours" \
+        --env BRANTOK_PRINTER= "${markers[@]}" --keys "$keys" -- "$build/brantok"
 }
 
 # The floor's picture: brantok's first screen at 3000 parts and 16 colours, as received.
@@ -83,6 +86,9 @@ EOF
 round() {
     run floor "${floor_markers[@]}" --keys "$f10" -- "$inputs/floor"
     brantok 3000 ansi
+    # The first key (Down) and then F10: its answer is the end's CPU above F10's alone. The
+    # first screen sorted only the middle of the index; the first key that acts sorts the rest.
+    brantok 3000 ansi brantok-3000-down '\e[B'"$f10"
     # less: line 24 of the file, the last of its first screenful, then the prompt.
     run less --env LESS --env LESSOPEN --env LESSCLOSE --env LESSHISTFILE=- \
         --marker '00024 PN-' --marker 'parts.txt' --keys 'q' -- less parts.txt
@@ -142,6 +148,9 @@ for other in ("less", "vim"):
         print(f"brantok-3000-ansi / {other}: {r[0]:.2f} wall, {r[1]:.2f} CPU, {r[2]:.2f} VmHWM")
 above = median([r["brantok-3000-ansi"][4] - r["floor"][4] for r in rounds]) / 1000
 print(f"end CPU above the floor's (brantok-3000-ansi, per round): {above:.3f} ms")
+first = median([r["brantok-3000-down"][4] - r["brantok-3000-ansi"][4] for r in rounds]) / 1000
+print(f"the first key's answer (Down, the rest of the index sorted then; brantok-3000-down's end above "
+      f"brantok-3000-ansi's, per round): {first:.3f} ms CPU")
 per1000 = median([(r["brantok-3000-ansi"][1] - r["brantok-300-ansi"][1]) / 2.7 for r in rounds])
 print(f"start-up CPU per 1000 parts ((3000 - 300 parts) / 2.7, per round): {per1000:.0f} us")
 EOF
