@@ -68,7 +68,8 @@ namespace {
 // A FirstScreen load whose index is sorted only around its middle.
 bool restUnsorted = false;
 
-bool SortAroundMiddle();
+std::uint64_t HighKeyOf(const ShortText<16>& number);
+bool SortAroundMiddle(std::uint64_t differs);
 
 }  // namespace
 
@@ -96,17 +97,24 @@ void LoadIndex(bool showProgress, IndexLoad load) {
     // failed read's box, at the end.
     const auto writeCount = [&i] { WriteAt(std::to_string(i), 32, 4); };
     const int BlockRecords = static_cast<int>(std::max<std::size_t>(ReadAheadBytes / PartRecordSize, 1));
-    auto take = [&](const char* record) {
+    std::uint64_t differs = 0;
+    std::uint64_t firstHigh = 0;
+    auto take = [&](const char* records, std::int64_t count) {
+        if (!anyRead) firstHigh = HighKeyOf(PartNumberAt(records));
         anyRead = true;
-        IndexEntry& entry = PartIndex[i];
-        entry.PartNumber = PartNumberAt(record);
-        entry.RecordNo = static_cast<std::uint16_t>(i);
-        entry.IndexPos = 0;
-        ++i;
-        // Asked for eight records at once: the clock is asked as often as for output.
-        if (showProgress && i % 8 == 0 && ConFrameDue(8)) {
-            writeCount();
-            ConPresent();
+        for (std::int64_t k = 0; k < count; ++k, records += PartRecordSize) {
+            IndexEntry& entry = PartIndex[i];
+            entry.PartNumber = PartNumberAt(records);
+            entry.RecordNo = static_cast<std::uint16_t>(i);
+            entry.IndexPos = 0;
+            // The bits in which the first halves of the keys differ, for SortAroundMiddle.
+            differs |= HighKeyOf(entry.PartNumber) ^ firstHigh;
+            ++i;
+            // Asked for eight records at once: the clock is asked as often as for output.
+            if (showProgress && i % 8 == 0 && ConFrameDue(8)) {
+                writeCount();
+                ConPresent();
+            }
         }
     };
     while (i < MaxParts) {
@@ -125,7 +133,7 @@ void LoadIndex(bool showProgress, IndexLoad load) {
     if (showProgress) ConEndOfCount();   // its last figure, when the count has been showing
     if (anyRead) CurrentPart = DecodeRecord(bytes);
     PartCount = static_cast<std::int16_t>(i);
-    if (load == IndexLoad::FirstScreen && SortAroundMiddle())
+    if (load == IndexLoad::FirstScreen && SortAroundMiddle(differs))
         restUnsorted = true;
     else if (PartCount > 1)
         SortIndex(0, PartCount - 1);
@@ -291,15 +299,13 @@ namespace {
 // file, so CompleteIndex can put them all back in the order of the file first and sort as
 // a whole load would, equal numbers included. False (nothing moved) where this cannot be
 // done so: a small index, keys whose first eight characters do not tell the middle apart,
-// or equal numbers among the middle ones.
-bool SortAroundMiddle() {
+// or equal numbers among the middle ones. `differs`: the bits in which the first halves of
+// the keys differ, gathered by the load.
+bool SortAroundMiddle(std::uint64_t differs) {
     const int n = PartCount;
     if (n <= 4 * FirstScreenReach) return false;
     const int lo = n / 2 - FirstScreenReach;
     const int hi = n / 2 + FirstScreenReach + 1;   // ranks lo .. hi - 1
-    const std::uint64_t one = HighKeyOf(PartIndex[0].PartNumber);
-    std::uint64_t differs = 0;
-    for (int k = 1; k < n; ++k) differs |= HighKeyOf(PartIndex[k].PartNumber) ^ one;
     if (differs == 0) return false;
     // The digit: the first eleven bits in which the keys differ, taken once for each entry.
     const int top = 63 - std::countl_zero(differs);
@@ -320,14 +326,12 @@ bool SortAroundMiddle() {
     // The entries of those digits, in order: they are the ranks from `below` on.
     constexpr int MostPicked = 256;
     std::array<std::uint16_t, MostPicked> picked;
-    std::array<bool, MaxParts> isPicked{};
     int m = 0;
     for (int k = 0; k < n; ++k) {
         const std::size_t d = digit[static_cast<std::size_t>(k)];
         if (d < first || d > last) continue;
         if (m == MostPicked) return false;
         picked[static_cast<std::size_t>(m++)] = static_cast<std::uint16_t>(k);
-        isPicked[static_cast<std::size_t>(k)] = true;
     }
     // Their keys taken once, and sorted; `picked` stays in the order of places.
     struct Keyed {
@@ -352,7 +356,8 @@ bool SortAroundMiddle() {
         return picked[static_cast<std::size_t>(free++)];
     };
     for (int t = below; t < below + m; ++t)
-        if (!isPicked[static_cast<std::size_t>(t)]) PartIndex[nextFree()] = PartIndex[t];
+        if (const std::size_t d = digit[static_cast<std::size_t>(t)]; d < first || d > last)
+            PartIndex[nextFree()] = PartIndex[t];
     for (int j = 0; j < m; ++j) PartIndex[below + j] = held[static_cast<std::size_t>(j)];
     return true;
 }

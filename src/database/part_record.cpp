@@ -149,14 +149,6 @@ void ReadRecordBytesFrom(RecordFile& file, std::int64_t n, RecordBytes& bytes) {
 
 ShortText<16> PartNumberOf(const RecordBytes& bytes) { return PartNumberAt(reinterpret_cast<const char*>(bytes.data())); }
 
-ShortText<16> PartNumberAt(const char* record) {
-    ShortText<16> number;
-    const auto length = static_cast<std::uint8_t>(record[0]);
-    number.length = length > 16 ? std::uint8_t{16} : length;
-    std::memcpy(number.chars.data(), record + 1, number.chars.size());
-    return number;
-}
-
 void WriteRecordTo(RecordFile& file, std::int64_t n) {
     DosSeek(file, n);
     // Never written at the wrong place after a failed seek.

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 constexpr int PartRecordSize = 115;
 
@@ -62,7 +63,13 @@ void WriteRecordTo(RecordFile& file, std::int64_t n);
 void ReadRecordBytesFrom(RecordFile& file, std::int64_t n, RecordBytes& bytes);
 ShortText<16> PartNumberOf(const RecordBytes& bytes);
 // The same, from a record's bytes where they lie.
-ShortText<16> PartNumberAt(const char* record);
+inline ShortText<16> PartNumberAt(const char* record) {
+    ShortText<16> number;
+    const auto length = static_cast<std::uint8_t>(record[0]);
+    number.length = length > 16 ? std::uint8_t{16} : length;
+    std::memcpy(number.chars.data(), record + 1, number.chars.size());
+    return number;
+}
 
 // CurrentPart to the blank form: texts blank at full length, Cost and Price 0, Qty 0,
 // MinQty 1; LastModified unchanged.

@@ -22,7 +22,9 @@ struct HandedOver {
 
 HandedOver ReadEachFrom(RecordFile& f, std::int64_t from, std::int64_t most) {
     HandedOver run;
-    auto visit = [&run](const char* bytes) { run.records.emplace_back(bytes, 4); };
+    auto visit = [&run](const char* bytes, std::int64_t count) {
+        for (std::int64_t k = 0; k < count; ++k) run.records.emplace_back(bytes + 4 * k, 4);
+    };
     DosSeek(f, from);
     char last[4] = {'-', '-', '-', '-'};
     run.returned = DosReadEach(f, most, visit, last);
@@ -48,27 +50,31 @@ TEST(DosReadEach, HandsOverWhatDosReadWouldRead) {
         {"at the end", "aaaa", 0, 1, 10, {}},
         {"an empty file", "", 0, 0, 10, {}},
     };
-    for (const Case& c : cases) {
-        HeadlessConsole console;
-        TempDir dir;
-        WriteFileBytes(dir.File("DATA.DB"), c.file);
-        RecordFile f;
-        DosAssign(f, "DATA.DB");
-        DosReset(f, 4);
-        char buffer[4];
-        for (int i = 0; i < c.scatteredFirst; ++i) {
-            DosSeek(f, i % 2 == 0 ? 2 : 0);
-            DosRead(f, buffer);
+    // With a test's fault hook the records come one a visit; without one, in runs.
+    for (const bool faultHook : {true, false})
+        for (const Case& c : cases) {
+            HeadlessConsole console;
+            if (!faultHook) Platform.FileFault = nullptr;
+            const std::string what = std::string(c.what) + (faultHook ? "" : ", in runs");
+            TempDir dir;
+            WriteFileBytes(dir.File("DATA.DB"), c.file);
+            RecordFile f;
+            DosAssign(f, "DATA.DB");
+            DosReset(f, 4);
+            char buffer[4];
+            for (int i = 0; i < c.scatteredFirst; ++i) {
+                DosSeek(f, i % 2 == 0 ? 2 : 0);
+                DosRead(f, buffer);
+            }
+            ASSERT_EQ(f.imaged, c.scatteredFirst > 0) << what;
+            const HandedOver run = ReadEachFrom(f, c.from, c.most);
+            EXPECT_EQ(DosIoResult(), DosError::None) << what;
+            EXPECT_EQ(run.records, c.expected) << what;
+            EXPECT_EQ(run.returned, static_cast<std::int64_t>(c.expected.size())) << what;
+            EXPECT_EQ(f.position, c.from + run.returned) << what;
+            EXPECT_EQ(run.last, c.expected.empty() ? "----" : c.expected.back()) << what;
+            DosClose(f);
         }
-        ASSERT_EQ(f.imaged, c.scatteredFirst > 0) << c.what;
-        const HandedOver run = ReadEachFrom(f, c.from, c.most);
-        EXPECT_EQ(DosIoResult(), DosError::None) << c.what;
-        EXPECT_EQ(run.records, c.expected) << c.what;
-        EXPECT_EQ(run.returned, static_cast<std::int64_t>(c.expected.size())) << c.what;
-        EXPECT_EQ(f.position, c.from + run.returned) << c.what;
-        EXPECT_EQ(run.last, c.expected.empty() ? "----" : c.expected.back()) << c.what;
-        DosClose(f);
-    }
 }
 
 // A read that fails stops the run at its record, with the error pending; the run begun

@@ -393,8 +393,8 @@ void DosRead(RecordFile& f, void* buffer) {
     ReadOneRecord(f, static_cast<char*>(buffer));
 }
 
-std::int64_t DosReadEach(RecordFile& f, std::int64_t most, void (*visit)(const char*, void*), void* context,
-                         char* last) {
+std::int64_t DosReadEach(RecordFile& f, std::int64_t most, void (*visit)(const char*, std::int64_t, void*),
+                         void* context, char* last) {
     if (!DosIsOpen(f)) {
         Fail(DosError::FileNotOpen);
         return 0;
@@ -406,6 +406,7 @@ std::int64_t DosReadEach(RecordFile& f, std::int64_t most, void (*visit)(const c
     // Every way out hands over the last record's bytes while they are still there.
     const auto handOver = [&] {
         if (last != nullptr && lastBytes != nullptr) std::memcpy(last, lastBytes, static_cast<std::size_t>(size));
+        lastBytes = nullptr;
         return done;
     };
     while (done < most && !DosEof(f)) {
@@ -417,23 +418,24 @@ std::int64_t DosReadEach(RecordFile& f, std::int64_t most, void (*visit)(const c
             const std::int64_t at = f.position;
             ReadOneRecord(f, own.data());
             if (f.position == at) return handOver();   // it failed
-            visit(own.data(), context);
+            visit(own.data(), 1, context);
             ++done;
-            if (last != nullptr) std::memcpy(last, own.data(), static_cast<std::size_t>(size));
-            lastBytes = nullptr;   // copied already: `own` is read again
+            lastBytes = own.data();
+            handOver();   // `own` is read again
             continue;
         }
-        for (std::int64_t k = 0; k < held; ++k, bytes += size) {
+        // Faults are injected record by record: with them, a record a visit.
+        const std::int64_t run = Platform.FileFault != nullptr ? 1 : held;
+        for (std::int64_t k = 0; k < held; k += run, bytes += run * size) {
             if (Faulted(FileOp::Read, f.host)) return handOver();
-            ++f.position;
+            f.position += run;
             if (!f.imaged) f.readEnd = f.position * size;
-            visit(bytes, context);
-            ++done;
-            lastBytes = bytes;
+            visit(bytes, run, context);
+            done += run;
+            lastBytes = bytes + (run - 1) * size;
         }
         // The next round may read another block over these bytes.
         handOver();
-        lastBytes = nullptr;
     }
     return handOver();
 }

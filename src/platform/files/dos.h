@@ -84,15 +84,16 @@ void DosCreateNew(RecordFile& f, int recordSize);  // create if missing, never t
 void DosReadWhole(RecordFile& f);
 void DosSeek(RecordFile& f, std::int64_t record);
 void DosRead(RecordFile& f, void* buffer);         // one record; 100 when short or past end
-// The records from the position on, up to `most` of them or to the end of the file, each
-// handed to visit(bytes, context) where it lies in memory, read as DosRead reads them
-// (one fault check a record, a read out of memory where memory does not hold it). A read
-// that fails stops there with its error pending, the position at the record that failed,
-// the records before it handed over. Returns how many were handed over. The bytes are
-// there only during the visit, which leaves the file alone; the last record handed over
-// is copied to `last` (a record's room) when it is given.
-std::int64_t DosReadEach(RecordFile& f, std::int64_t most, void (*visit)(const char*, void*), void* context,
-                         char* last = nullptr);
+// The records from the position on, up to `most` of them or to the end of the file,
+// handed to visit(bytes, count, context) where they lie in memory, `count` records one
+// after another, read as DosRead reads them (a read out of memory where memory does not
+// hold them; under a test's injected faults, one record a visit, each checked as DosRead
+// checks it). A read that fails stops there with its error pending, the position at the
+// record that failed, the records before it handed over. Returns how many were handed
+// over. The bytes are there only during the visit, which leaves the file alone; the last
+// record handed over is copied to `last` (a record's room) when it is given.
+std::int64_t DosReadEach(RecordFile& f, std::int64_t most, void (*visit)(const char*, std::int64_t, void*),
+                         void* context, char* last = nullptr);
 // The memory of the file's read-ahead block (made now if need be; empty when the system
 // has none), lent for reading the file's bytes before it is opened: the start's look at
 // the database and its load then share one block. What is put there is not taken for
@@ -100,8 +101,10 @@ std::int64_t DosReadEach(RecordFile& f, std::int64_t most, void (*visit)(const c
 std::span<char> DosBlockToLend(RecordFile& f);
 template <typename Visit>
 std::int64_t DosReadEach(RecordFile& f, std::int64_t most, Visit& visit, char* last = nullptr) {
-    return DosReadEach(f, most, [](const char* bytes, void* context) { (*static_cast<Visit*>(context))(bytes); }, &visit,
-                       last);
+    return DosReadEach(
+        f, most,
+        [](const char* bytes, std::int64_t count, void* context) { (*static_cast<Visit*>(context))(bytes, count); },
+        &visit, last);
 }
 void DosWrite(RecordFile& f, const void* buffer);  // one record at the position
 bool DosEof(RecordFile& f);                        // position >= records in the file (no system call)
