@@ -102,20 +102,28 @@ void LoadIndex(bool showProgress, IndexLoad load) {
     auto take = [&](const char* records, std::int64_t count) {
         if (!anyRead) firstHigh = HighKeyOf(PartNumberAt(records));
         anyRead = true;
+        // Worked on in locals: the stores of the part numbers' characters could be
+        // stores to anything, which would have every captured figure read again.
+        IndexEntry* const index = PartIndex;
+        int next = i;
+        std::uint64_t bits = differs;
         for (std::int64_t k = 0; k < count; ++k, records += PartRecordSize) {
-            IndexEntry& entry = PartIndex[i];
+            IndexEntry& entry = index[next];
             entry.PartNumber = PartNumberAt(records);
-            entry.RecordNo = static_cast<std::uint16_t>(i);
+            entry.RecordNo = static_cast<std::uint16_t>(next);
             entry.IndexPos = 0;
             // The bits in which the first halves of the keys differ, for SortAroundMiddle.
-            differs |= HighKeyOf(entry.PartNumber) ^ firstHigh;
-            ++i;
+            bits |= HighKeyOf(entry.PartNumber) ^ firstHigh;
+            ++next;
             // Asked for eight records at once: the clock is asked as often as for output.
-            if (showProgress && i % 8 == 0 && ConFrameDue(8)) {
+            if (showProgress && next % 8 == 0 && ConFrameDue(8)) {
+                i = next;
                 writeCount();
                 ConPresent();
             }
         }
+        i = next;
+        differs = bits;
     };
     while (i < MaxParts) {
         bool atEnd = false;

@@ -49,17 +49,16 @@ TermCaps ReadTermCaps(const std::string& term) {
     // Output descriptor -1: nothing is asked of a terminal, only the entry is read.
     if (setupterm(term.c_str(), -1, &status) != OK || cur_term == nullptr) return FamilyCaps(term);
     caps.known = true;
-    const auto has = [](const char* name) {
-        const char* s = tigetstr(name);
-        return s != nullptr && s != reinterpret_cast<char*>(-1) && *s != '\0';
-    };
-    caps.cursorAddress = has("cup");
-    const int colours = tigetnum("colors");
+    // The standard capabilities where the entry holds them (the terminfo macros); only the
+    // extended ones are looked up by name.
+    const auto has = [](const char* s) { return s != nullptr && s != reinterpret_cast<char*>(-1) && *s != '\0'; };
+    caps.cursorAddress = has(cursor_address);
+    const int colours = max_colors;
     caps.colours = colours > 0 ? colours : 0;
     caps.directColour = tigetflag("RGB") > 0 || tigetflag("Tc") > 0;
-    caps.reverse = has("rev");
-    caps.bold = has("bold");
-    caps.underline = has("smul");
+    caps.reverse = has(enter_reverse_mode);
+    caps.bold = has(enter_bold_mode);
+    caps.underline = has(enter_underline_mode);
     del_curterm(cur_term);
     cur_term = nullptr;
     return caps;
