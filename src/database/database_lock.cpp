@@ -60,10 +60,8 @@ void TakeOutcome(JoinOutcome outcome) {
 
 void LockDatabase(const std::string& argument) {
     SettleDatabasePath(argument);
-    const std::string host = HostPath(DatabasePath);
     // A name that cannot be a file is refused by the opening itself, with its box.
-    if (host.empty()) return;
-    const JoinOutcome outcome = JoinFile(host);
+    const JoinOutcome outcome = JoinFile(DatabasePath);
     if (outcome != JoinOutcome::Replacing) TakeOutcome(outcome);
 }
 
@@ -71,9 +69,8 @@ void HoldDatabase() {
     // A file that is not a stock database is never changed: it needs no lock, and no
     // lock file is made beside it.
     if (LookOnlyWhy() == LookOnlyReason::NotStockDatabase) return;
-    const std::string host = HostPath(DatabasePath);
-    if (host.empty()) return;   // no file can be there: the opening's own box says why
-    JoinOutcome outcome = JoinFile(host);
+    // A name that cannot be a file joins nothing: the opening's own box says why.
+    JoinOutcome outcome = JoinFile(DatabasePath);
     if (outcome == JoinOutcome::Replacing) {
         OpenWindow(20, 10, 60, 16, Blue);
         DrawFrame(20, 10, 60, 16);
@@ -82,12 +79,12 @@ void HoldDatabase() {
         const std::uint64_t start = Platform.NowMs();
         while (outcome == JoinOutcome::Replacing && Platform.NowMs() - start < ReplacementWaitMs) {
             ConDelay(RetryStepMs);
-            outcome = JoinFile(host);
+            outcome = JoinFile(DatabasePath);
         }
         CloseWindow();
         if (outcome == JoinOutcome::Replacing) {
             bool unnamed = false;
-            refusalAtEnd = InUseBy(OtherRuns(host, unnamed)) + "; not opened";
+            refusalAtEnd = InUseBy(OtherRuns(HostPath(DatabasePath), unnamed)) + "; not opened";
             EndProgram(ExitBusy);
         }
     }

@@ -6,6 +6,7 @@
 #include "database/part_record.h"
 #include "platform/console/console.h"
 #include "platform/files/dos.h"
+#include "platform/files/file_lock.h"
 #include "platform/host/program_end.h"
 #include "screen/error_boxes.h"
 #include "screen/text.h"
@@ -38,14 +39,18 @@ std::size_t NameStart(const std::string& path) {
     return last == std::string::npos ? 0 : last + 1;
 }
 
+// The file the lock has joined is the one opened, on its own open file description; a
+// file not joined (no locks, not a stock database) is opened by its name.
+void ResetDatabaseFile() { DosResetOpen(DatabaseFile, PartRecordSize, JoinedFile()); }
+
 // Opens the existing database. One the user may read but not write, or one on a disk
 // that takes no writes, is opened to look only; any other failure is the Abort box.
 void OpenExisting() {
-    DosReset(DatabaseFile, PartRecordSize);
+    ResetDatabaseFile();
     DosError code = DosIoResult();
     if (code == DosError::AccessDenied || code == DosError::WriteProtected) {
         FileMode = FileModeReadOnly;
-        DosReset(DatabaseFile, PartRecordSize);
+        ResetDatabaseFile();
         if (DosIoResult() == DosError::None) {
             EnterLookOnly(code == DosError::WriteProtected ? LookOnlyReason::ReadOnlyDisk : LookOnlyReason::MayNotWrite);
             code = DosError::None;
@@ -91,10 +96,43 @@ void SettleDatabasePath(const std::string& argument) {
         DatabaseDrive = DatabaseDir[0];
     else
         DatabaseDrive = static_cast<char>('A' + CurrentDrive() - 1);
-    // The free bytes where the database lies (its drive's, as the host measures it);
-    // -1 for a drive the host does not have.
-    FreeSpace = static_cast<std::int32_t>(DosDiskFreeAt(DatabasePath));
 }
+
+namespace {
+
+// The loop of the opening: the file opened or made. False when the user gave up.
+bool OpenOrCreate() {
+    DosAssign(DatabaseFile, DatabasePath);
+    for (;;) {
+        // The lock comes before the file is opened or made, on every Retry too: the
+        // directory, and with it the file or another run holding it, may have come
+        // meanwhile. The existence is asked again for the same reason (a file the lock
+        // has joined is there).
+        HoldDatabase();
+        if (FileLockHeld() || FileExists(DatabasePath)) {
+            OpenExisting();
+            return LastIoResult == IoAnswer::Ok;
+        }
+        if (AskBeforeCreating) {
+            const std::size_t slash = DatabasePath.find_last_of("\\/:");
+            const std::string name = slash == std::string::npos ? DatabasePath : DatabasePath.substr(slash + 1);
+            // Behind a too-small window's notice F10 answers N: nothing is made.
+            const ConLeaveKeyScope leave(LeaveKey::No);
+            if (!AskInBox("Database " + name + " NOT Found.", "Create a NEW Database ?")) return false;
+            AskBeforeCreating = false;
+            continue;   // made meanwhile by another run: that one is opened
+        }
+        // Never truncated: another run may have made it since it was looked for.
+        const IoAnswer answer = IoStep([] { DosCreateNew(DatabaseFile, PartRecordSize); });
+        if (answer == IoAnswer::Abort) return false;
+        if (answer == IoAnswer::Ok) {
+            HoldDatabase();   // the lock now covers the file itself
+            return true;
+        }
+    }
+}
+
+}   // namespace
 
 bool OpenDatabase(const std::string& argument) {
     OpenWindow(20, 10, 60, 16, Blue);
@@ -112,35 +150,11 @@ bool OpenDatabase(const std::string& argument) {
     DosIoResult();
 
     SettleDatabasePath(argument);
-
-    DosAssign(DatabaseFile, DatabasePath);
-    for (;;) {
-        // The lock comes before the file is opened or made, on every Retry too: the
-        // directory, and with it the file or another run holding it, may have come
-        // meanwhile. The existence is asked again for the same reason.
-        HoldDatabase();
-        if (FileExists(DatabasePath)) {
-            OpenExisting();
-            if (LastIoResult != IoAnswer::Ok) return false;
-            break;
-        }
-        if (AskBeforeCreating) {
-            const std::size_t slash = DatabasePath.find_last_of("\\/:");
-            const std::string name = slash == std::string::npos ? DatabasePath : DatabasePath.substr(slash + 1);
-            // Behind a too-small window's notice F10 answers N: nothing is made.
-            const ConLeaveKeyScope leave(LeaveKey::No);
-            if (!AskInBox("Database " + name + " NOT Found.", "Create a NEW Database ?")) return false;
-            AskBeforeCreating = false;
-            continue;   // made meanwhile by another run: that one is opened
-        }
-        // Never truncated: another run may have made it since it was looked for.
-        const IoAnswer answer = IoStep([] { DosCreateNew(DatabaseFile, PartRecordSize); });
-        if (answer == IoAnswer::Abort) return false;
-        if (answer == IoAnswer::Ok) {
-            HoldDatabase();   // the lock now covers the file itself
-            break;
-        }
-    }
+    const bool opened = OpenOrCreate();
+    // The free bytes where the database lies (its drive's, as the host measures it); -1
+    // for a drive the host does not have.
+    FreeSpace = static_cast<std::int32_t>(DosDiskFreeOf(DatabaseFile));
+    if (!opened) return false;
     CloseWindow();
     return true;
 }

@@ -61,8 +61,11 @@ int RunOnDatabase(const std::vector<std::string>& args) {
     }
     // A file that is plainly not a stock database is only looked at, and nothing is made
     // beside it (not even the lock file: the opening takes no lock on it).
-    if (named == NamedDatabase::Open && FileExists(DatabasePath) && FileLooksForeign(HostRealPathOf(DatabasePath), DosBlockToLend(DatabaseFile)))
-        EnterLookOnly(LookOnlyReason::NotStockDatabase);
+    if (named == NamedDatabase::Open) {
+        const std::string host = HostPathIfThere(DatabasePath);
+        if (!host.empty() && FileLooksForeign(host, DosBlockToLend(DatabaseFile)))
+            EnterLookOnly(LookOnlyReason::NotStockDatabase);
+    }
     // The database is joined by the opening, once the terminal is set up (a start refused
     // for its terminal leaves nothing beside the database). A signal that ends the run
     // clears its slot in NAME.LCK too.

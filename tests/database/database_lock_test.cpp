@@ -201,6 +201,50 @@ TEST(DatabaseLock, EveryRoadInJoinsBeforeARecordIsRead) {
     }
 }
 
+// The opening opens the database once: the record file is a descriptor of the open file
+// description the locks are on, so closing it (as every save does) lets no lock go.
+TEST(DatabaseLock, TheRecordFileIsTheLockedFileOpenedOnce) {
+    HeadlessConsole console;
+    TempDir dir;
+    WriteDatabase(dir.File("PARTFILE.DB"), {MakePart("A"), MakePart("B")});
+    // The start as the program makes it, up to its first screen's load.
+    ASSERT_EQ(RunUntilEnd([] {
+                  InitScreen();
+                  ReservePartIndex();
+                  ConTextMode();
+                  if (!OpenDatabase("")) EndProgram(0);
+                  LoadIndex(true, IndexLoad::FirstScreen);
+              }).code,
+              -1);
+    EXPECT_EQ(PartCount, 2);
+    const OpenedFile joined = JoinedFile();
+    ASSERT_GE(joined.fd, 0);
+    ASSERT_NE(DatabaseFile.fd, joined.fd);
+    // The file offset belongs to the description: moved on one, moved on the other.
+    ASSERT_EQ(lseek(joined.fd, 17, SEEK_SET), 17);
+    EXPECT_EQ(lseek(DatabaseFile.fd, 0, SEEK_CUR), 17);
+    const auto inUseTakenElsewhere = [&] {
+        const int fd = open(dir.File("PARTFILE.DB").c_str(), O_RDWR | O_CLOEXEC);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = InUseLock;
+        lock.l_len = 1;
+        const bool taken = fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+        close(fd);
+        return taken;
+    };
+    EXPECT_TRUE(inUseTakenElsewhere());
+    DosClose(DatabaseFile);
+    ASSERT_EQ(DosIoResult(), DosError::None);
+    EXPECT_TRUE(inUseTakenElsewhere()) << "the record file's close kept the lock";
+    DosReset(DatabaseFile, PartRecordSize);
+    ASSERT_EQ(DosIoResult(), DosError::None);
+    EXPECT_TRUE(inUseTakenElsewhere());
+    CloseDatabaseFile();
+    EXPECT_FALSE(inUseTakenElsewhere()) << "the end lets it go";
+}
+
 // A CleanUp or import that has the file to itself for longer than a start waits: the start
 // is refused with the line naming it, before any record is read.
 TEST(DatabaseLock, AReplacementThatDoesNotEndRefusesAStart) {

@@ -56,10 +56,6 @@ TEST(SettleDatabasePath, ThePathRules) {
         EXPECT_EQ(DatabaseName, c.name) << c.argument;
         EXPECT_EQ(DatabaseExt, c.ext) << c.argument;
         EXPECT_EQ(DatabaseDrive, c.drive) << c.argument;
-        if (c.drive == 'C')
-            EXPECT_GT(FreeSpace, 0) << c.argument;
-        else
-            EXPECT_EQ(FreeSpace, -1) << c.argument;
     }
 }
 

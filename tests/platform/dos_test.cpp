@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -61,6 +62,60 @@ TEST(DosRecordFile, WritesReadsAndCountsWholeRecords) {
     DosClose(f);
     EXPECT_EQ(DosIoResult(), DosError::None);
     EXPECT_FALSE(DosIsOpen(f));
+}
+
+// A record file opened on a file already open (the database as its lock holds it) shares
+// its open file description, so that closing the record file leaves the other descriptor
+// (and the locks on the description) alone; a file open otherwise than asked is opened by
+// its name, and writing asked of one the user may only read fails with its reason.
+TEST(DosRecordFile, OpenedOnAFileAlreadyOpen) {
+    struct Case {
+        const char* what;
+        bool writable;       // how the file is open already
+        std::uint8_t mode;   // FileMode
+        DosError injected;   // on the opening
+        DosError result;
+        bool shared;   // the same open file description
+    } cases[] = {
+        {"for writing", true, FileModeReadWrite, DosError::None, DosError::None, true},
+        {"for reading", false, FileModeReadOnly, DosError::None, DosError::None, true},
+        {"may only read", false, FileModeReadWrite, DosError::None, DosError::AccessDenied, false},
+        {"to look only", true, FileModeReadOnly, DosError::None, DosError::None, false},
+        {"a fault", true, FileModeReadWrite, DosError::HardwareFailure, DosError::HardwareFailure, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessConsole console;
+        TempDir dir;
+        WriteFileBytes(dir.File("data.db"), "aaaabbbb");
+        const int fd = open(dir.File("data.db").c_str(), c.writable ? O_RDWR : O_RDONLY);
+        ASSERT_GE(fd, 0);
+        if (c.injected != DosError::None) FailOnce(console, FileOp::Open, 1, c.injected);
+        FileMode = c.mode;
+        RecordFile f;
+        DosAssign(f, "DATA.DB");
+        DosResetOpen(f, 4, {fd, "data.db", 8, c.writable, DosError::AccessDenied});
+        EXPECT_EQ(DosIoResult(), c.result);
+        EXPECT_EQ(DosIsOpen(f), c.result == DosError::None);
+        if (DosIsOpen(f)) {
+            EXPECT_EQ(f.host, "data.db");
+            EXPECT_EQ(DosFileSize(f), 2);
+            char buffer[4];
+            DosSeek(f, 1);
+            DosRead(f, buffer);
+            EXPECT_EQ(std::string(buffer, 4), "bbbb");
+            // The file offset belongs to the description: moved on one, moved on both.
+            ASSERT_EQ(lseek(fd, 3, SEEK_SET), 3);
+            EXPECT_EQ(lseek(f.fd, 0, SEEK_CUR) == 3, c.shared);
+            // A file opened to look only takes no write.
+            DosWrite(f, "cccc");
+            EXPECT_EQ(DosIoResult() != DosError::None, c.mode == FileModeReadOnly);
+            DosClose(f);
+            EXPECT_EQ(DosIoResult(), DosError::None);
+        }
+        EXPECT_NE(fcntl(fd, F_GETFD), -1) << "the other descriptor stays open";
+        close(fd);
+    }
 }
 
 TEST(DosRecordFile, OperationsOnAClosedFileAreNotOpened) {
@@ -197,6 +252,31 @@ TEST(DosNames, FindFirstAndFileBytes) {
     EXPECT_EQ(DosFileBytes("SUB"), -1);
     EXPECT_EQ(DosFileBytes("NONE"), -1);
     EXPECT_FALSE(DosErrorPending());
+
+    // The look that resolving the name takes answers, links followed, as a stat would.
+    fs::create_symlink("brantok.exe", dir.File("LINK"));
+    fs::create_symlink("gone", dir.File("DANGLING"));
+    fs::create_symlink("Sub", dir.File("DIRLINK"));
+    struct Case {
+        const char* name;
+        const char* host;   // HostPathIfThere; empty: nothing there
+        std::int64_t bytes;
+    } cases[] = {
+        {"Brantok.Exe", "brantok.exe", 1234},   // found in another case
+        {"link", "LINK", 1234},                 // a symbolic link: its file
+        {"DANGLING", "", -1},                   // a link to nothing is nothing
+        {"DIRLINK\\", "DIRLINK/", -1},          // a link to a directory, as a directory
+        {"BRANTOK.EXE\\", "", -1},              // a file is no directory
+        {"MISSING\\BRANTOK.EXE", "", -1},
+        {"C:", ".", -1},   // the current directory
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HostPathIfThere(c.name), c.host) << c.name;
+        EXPECT_EQ(DosFindFirst(c.name), *c.host != '\0') << c.name;
+        EXPECT_EQ(DosFileBytes(c.name), c.bytes) << c.name;
+    }
+    EXPECT_TRUE(DosSameFile("LINK", "brantok.exe"));
+    EXPECT_FALSE(DosSameFile("DANGLING", "DANGLING"));
 }
 
 TEST(DosTextFile, LinesEndInCrLfAndReadBackByteForByte) {

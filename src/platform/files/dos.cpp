@@ -77,10 +77,11 @@ void CommitDirectory(const std::string& hostPath) {
 // Opens a host file that must be a regular file (a directory, device or pipe there is
 // access denied). -1 with the pending error set when it cannot be.
 // `size`, when given, receives the file's size.
-int OpenRegular(const std::string& host, int flags, std::int64_t* size = nullptr) {
+// `looked`, when given, is the host path's status just taken (OpenRegularFile).
+int OpenRegular(const std::string& host, int flags, std::int64_t* size = nullptr, const struct stat* looked = nullptr) {
     ConBeforeSlowStep();
     struct stat st{};
-    const int fd = OpenRegularFile(host, flags, 0666, &st);
+    const int fd = OpenRegularFile(host, flags, 0666, &st, looked);
     if (fd < 0) {
         Fail(DosCodeForErrno(errno, host));
         return -1;
@@ -210,6 +211,15 @@ void DropImage(RecordFile& f) {
     f.scattered = 0;
 }
 
+// The record file takes fd as its descriptor, at record 0.
+void TakeRecordFile(RecordFile& f, int recordSize, int fd, bool written) {
+    f.fd = fd;
+    f.recordSize = recordSize > 0 ? recordSize : 128;
+    f.position = 0;
+    f.written = written;
+    Track(fd, written);
+}
+
 // flags: O_RDWR, with O_CREAT (and O_TRUNC) for a file that may be made.
 void OpenRecordFile(RecordFile& f, int recordSize, int flags) {
     const bool create = (flags & O_CREAT) != 0;
@@ -228,13 +238,12 @@ void OpenRecordFile(RecordFile& f, int recordSize, int flags) {
     }
     // An existing file opens to look only when the program is in its read-only mode.
     if (!create && FileMode == FileModeReadOnly) flags = (flags & ~O_ACCMODE) | O_RDONLY;
-    const int fd = OpenRegular(f.host, flags, &f.bytes);
+    // What resolving the name saw is the look before the opening.
+    struct stat looked;
+    const bool there = StatResolved(r, looked);
+    const int fd = OpenRegular(f.host, flags, &f.bytes, there ? &looked : nullptr);
     if (fd < 0) return;
-    f.fd = fd;
-    f.recordSize = recordSize > 0 ? recordSize : 128;
-    f.position = 0;
-    f.written = create;
-    Track(fd, create);
+    TakeRecordFile(f, recordSize, fd, create);
     if (create) CommitDirectory(f.host);
 }
 
@@ -322,6 +331,25 @@ void ReadRecordFromDisk(RecordFile& f, char* bytes) {
 }  // namespace
 
 void DosReset(RecordFile& f, int recordSize) { OpenRecordFile(f, recordSize, O_RDWR); }
+
+void DosResetOpen(RecordFile& f, int recordSize, const OpenedFile& file) {
+    const bool forWriting = FileMode != FileModeReadOnly;
+    // Writing asked of a file the user may only read fails as DosReset would meet it; a
+    // file open otherwise than asked is opened by its name.
+    const bool refused = file.fd >= 0 && forWriting && !file.writable && file.refused != DosError::None;
+    if (!refused && (file.fd < 0 || file.writable != forWriting)) return DosReset(f, recordSize);
+    if (DosIsOpen(f)) CloseBeforeReopen(f.fd, f.written);
+    DropImage(f);
+    f.host = file.host;
+    if (Faulted(FileOp::Open, f.host)) return;
+    if (refused) return Fail(file.refused);
+    // A descriptor of its own on the same open file description: closing it never lets
+    // the description's locks go.
+    const int fd = fcntl(file.fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return Fail(DosCodeForErrno(errno, f.host));
+    f.bytes = file.bytes;
+    TakeRecordFile(f, recordSize, fd, false);
+}
 void DosRewrite(RecordFile& f, int recordSize) { OpenRecordFile(f, recordSize, O_RDWR | O_CREAT | O_TRUNC); }
 void DosCreateNew(RecordFile& f, int recordSize) { OpenRecordFile(f, recordSize, O_RDWR | O_CREAT); }
 
@@ -721,27 +749,26 @@ void DosRename(std::string_view fromDosName, std::string_view toDosName) {
 }
 
 bool DosFindFirst(std::string_view dosName) {
-    const ResolvedName r = ResolveDosName(dosName);
-    if (r.problem != DosNameProblem::None) return false;
     struct stat st;
-    return stat(r.host.c_str(), &st) == 0;
+    return StatResolved(ResolveDosName(dosName), st);
+}
+
+std::string HostPathIfThere(std::string_view dosName) {
+    ResolvedName r = ResolveDosName(dosName);
+    struct stat st;
+    return StatResolved(r, st) ? std::move(r.host) : std::string();
 }
 
 bool DosSameFile(std::string_view a, std::string_view b) {
-    const ResolvedName ra = ResolveDosName(a);
-    const ResolvedName rb = ResolveDosName(b);
-    if (ra.problem != DosNameProblem::None || rb.problem != DosNameProblem::None) return false;
     struct stat sa;
     struct stat sb;
-    return stat(ra.host.c_str(), &sa) == 0 && stat(rb.host.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+    return StatResolved(ResolveDosName(a), sa) && StatResolved(ResolveDosName(b), sb) && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
 
 std::int64_t DosFileBytes(std::string_view dosName) {
-    const ResolvedName r = ResolveDosName(dosName);
-    if (r.problem != DosNameProblem::None) return -1;
     struct stat st;
-    if (stat(r.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    if (!StatResolved(ResolveDosName(dosName), st) || !S_ISREG(st.st_mode)) return -1;
     return st.st_size;
 }
 
@@ -764,6 +791,12 @@ std::int64_t DosDiskFreeAt(std::string_view dosName) {
         if (parent == place) return -1;
         place = parent;
     }
+}
+
+std::int64_t DosDiskFreeOf(const RecordFile& f) {
+    struct statvfs vfs;
+    if (!DosIsOpen(f) || fstatvfs(f.fd, &vfs) != 0) return DosDiskFreeAt(f.name);
+    return CapFree(vfs);
 }
 
 int DosCurrentDrive() { return 2; }

@@ -75,6 +75,21 @@ constexpr std::uint8_t FileModeReadWrite = 2;
 
 void DosAssign(RecordFile& f, std::string_view dosName);
 void DosReset(RecordFile& f, int recordSize);      // open existing (as FileMode says), record 0
+
+// A file the program holds open already, under the name a record file is assigned.
+struct OpenedFile {
+    int fd = -1;                         // -1: none
+    std::string host;                    // the host path it was opened by
+    std::int64_t bytes = 0;              // its size when last looked at
+    bool writable = false;               // open for reading and writing
+    DosError refused = DosError::None;   // when not: why it could not be opened so
+};
+// DosReset on that file instead of its name, which another opening need not look at
+// again: a descriptor of the same open file description (the database as its lock holds
+// it), so that closing the record file never lets that description's locks go. A file
+// open otherwise than FileMode asks is opened by its name; writing asked of one the
+// user may only read fails with its reason, as DosReset would.
+void DosResetOpen(RecordFile& f, int recordSize, const OpenedFile& file);
 void DosRewrite(RecordFile& f, int recordSize);    // create or truncate, read/write
 void DosCreateNew(RecordFile& f, int recordSize);  // create if missing, never truncate
 // Drops what memory holds of the open file, takes its size afresh and reads it whole
@@ -171,6 +186,8 @@ std::int64_t DosDiskFree(int drive);
 // The same for the drive of a DOS name, measured on the host file system that holds it
 // (or would hold it: its nearest existing directory); -1 for an invalid drive.
 std::int64_t DosDiskFreeAt(std::string_view dosName);
+// The same for the file system an open record file lies on (by its name when not open).
+std::int64_t DosDiskFreeOf(const RecordFile& f);
 
 int DosCurrentDrive();                            // 0-based: 2 for C:
 std::string DosGetDir(int drive);                 // "C:\home\ann" (0 = current drive)
@@ -182,6 +199,9 @@ void DosDiskReset();                              // commits every open written 
 std::string HostPath(std::string_view dosName);
 // The same with every symbolic link resolved, absolute (see HostRealPath, dos_paths.h).
 std::string HostRealPathOf(std::string_view dosName);
+// The host path of a file or directory the DOS name reaches, as FileExists finds it;
+// empty when there is none.
+std::string HostPathIfThere(std::string_view dosName);
 
 // Reads and clears the pending error code.
 DosError DosIoResult();

@@ -76,8 +76,12 @@ ResolvedName ResolveDosName(std::string_view dosName) {
     std::string exact = root;
     for (std::string_view c : components) exact = Join(exact, c);
 
+    ResolvedName r;
+    // The exact name is the usual case: its look is the one the caller gets.
+    r.looked = !exact.empty();
+    r.there = r.looked && lstat(exact.c_str(), &r.status) == 0;
     std::string host = exact;
-    if (!Exists(exact)) {
+    if (!r.there) {
         // Component by component: once one is missing, the rest cannot exist either.
         host = root;
         bool missing = false;
@@ -92,10 +96,25 @@ ResolvedName ResolveDosName(std::string_view dosName) {
             }
             host = candidate;
         }
+        // Found in another case: looked at under the name found.
+        r.looked = missing || !host.empty();
+        r.there = !missing && !host.empty() && lstat(host.c_str(), &r.status) == 0;
     }
     if (host.empty()) host.assign(1, '.');
     if (trailing && host.back() != '/') host += '/';
-    return {host, DosNameProblem::None};
+    r.host = std::move(host);
+    return r;
+}
+
+bool StatResolved(const ResolvedName& r, struct stat& st) {
+    if (r.problem != DosNameProblem::None) return false;
+    if (r.looked && !r.there) return false;
+    // A name ending in "/" must be a directory, which only following it tells.
+    if (r.looked && !S_ISLNK(r.status.st_mode) && r.host.back() != '/') {
+        st = r.status;
+        return true;
+    }
+    return stat(r.host.c_str(), &st) == 0;
 }
 
 std::string HostParent(const std::string& hostPath) {

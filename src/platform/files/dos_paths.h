@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 // Why a DOS name has no host path.
 enum class DosNameProblem { None, InvalidDrive, Wildcard };
@@ -14,12 +15,22 @@ enum class DosNameProblem { None, InvalidDrive, Wildcard };
 struct ResolvedName {
     std::string host;                       // empty when problem != None
     DosNameProblem problem = DosNameProblem::None;
+    // What resolving saw at `host` (lstat: a symbolic link there is not followed), when
+    // `looked`; `there` says whether anything was.
+    bool looked = false;
+    bool there = false;
+    struct stat status {};
 };
 
 // "\" and "/" separate; "C:" (any case) or no drive is the host's one drive whose root is
 // "/"; every component that exists is matched against its directory without regard to
 // case, an exact match first; components that do not exist are kept as given.
 ResolvedName ResolveDosName(std::string_view dosName);
+
+// The status of what a resolved name reaches, symbolic links followed: what resolving
+// saw, unless that was a link (or nothing was looked at), else looked at now. False when
+// nothing is there (or the name has no host path).
+bool StatResolved(const ResolvedName& r, struct stat& st);
 
 // The DOS code for a host errno after an operation on hostPath: ENOENT is 2 when the
 // directory the name lies in exists (FileNotFound) and 3 when it does not (PathNotFound).

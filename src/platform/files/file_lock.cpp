@@ -19,6 +19,11 @@ namespace {
 // Owned here for the whole run. The signal path reads them, so they are plain ints.
 int fileFd = -1;          // the joined file: the in-use lock and every range
 bool fileWritable = false;
+DosError fileRefused = DosError::None;   // why it is not open for writing
+dev_t fileDev = 0;                       // which file it is
+ino_t fileIno = 0;
+std::string fileHost;         // the host path it was joined by
+std::int64_t fileBytes = 0;   // its size when the path was looked at after the lock
 int replacementFd = -1;   // a copy about to take the file's name, locked for sole use
 int companionFd = -1;     // NAME.LCK
 bool companionWritable = false;
@@ -61,12 +66,12 @@ bool LockedByOther(int fd, std::int64_t start, std::int64_t length) {
     return lock.l_type != F_UNLCK;
 }
 
-// True when the name still leads to the file open on fd.
-bool StillNamed(int fd, const std::string& path) {
-    struct stat open;
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// True when the name still leads to the joined file.
+bool StillNamed(const std::string& path) {
     struct stat named;
-    return fstat(fd, &open) == 0 && stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-           open.st_ino == named.st_ino;
+    return fileFd >= 0 && stat(path.c_str(), &named) == 0 && named.st_dev == fileDev && named.st_ino == fileIno;
 }
 
 void CloseFd(int& fd) {
@@ -160,16 +165,18 @@ void WriteHeader(int fd) {
 }
 
 // A companion this program would have made: a plain file with one name, of this user,
-// of the database's owner or of root, that is empty, holds the header, or holds the one
-// line ("pid host") an earlier version of the program wrote.
-bool CompanionIsOurs(int fd, const struct stat& database) {
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
-    if (st.st_uid != geteuid() && st.st_uid != database.st_uid && st.st_uid != 0) return false;
+// of the database's owner or of root, that is empty, holds the header (`headerThere`), or
+// holds the one line ("pid host") an earlier version of the program wrote. `st` is its
+// status.
+bool CompanionIsOurs(int fd, const struct stat& st, const struct stat& database, bool& headerThere) {
+    headerThere = false;
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
+    if (st.st_uid != database.st_uid && st.st_uid != 0 && st.st_uid != geteuid()) return false;
     char head[MagicBytes] = {};
     const ssize_t n = pread(fd, head, sizeof head, 0);
     if (n <= 0) return true;
-    if (n == MagicBytes && std::memcmp(head, Magic, MagicBytes) == 0) return true;
+    headerThere = n == MagicBytes && std::memcmp(head, Magic, MagicBytes) == 0;
+    if (headerThere) return true;
     if (st.st_size > 300 || head[0] < '1' || head[0] > '9') return false;
     char old[301] = {};
     if (pread(fd, old, 300, 0) <= 0) return false;
@@ -185,16 +192,17 @@ bool JoinCompanion(const std::string& path, const struct stat& database) {
         // A run that may only read the database still takes a slot in a companion that
         // it may write; it never makes one.
         bool writable = true;
-        // Anything but a plain file in its place (a FIFO, a device) is not ours, and is
-        // never opened.
-        struct stat there;
-        if (lstat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode) && !S_ISLNK(there.st_mode)) return false;
-        int fd = OpenRegularFile(path, O_RDWR | O_NOFOLLOW);
+        // Anything but a plain file in its place (a symbolic link, a FIFO, a device) is not
+        // ours, and is never opened.
+        struct stat st {};
+        int fd = OpenRegularFile(path, O_RDWR | O_NOFOLLOW, 0666, &st);
+        if (fd < 0 && (errno == ELOOP || (st.st_mode != 0 && !S_ISREG(st.st_mode)))) return false;
         if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
             writable = false;
-            fd = OpenRegularFile(path, O_RDONLY | O_NOFOLLOW);
+            fd = OpenRegularFile(path, O_RDONLY | O_NOFOLLOW, 0666, &st);
         }
-        if (fd < 0 && errno == ELOOP) return false;   // a symbolic link in its place
+        if (fd < 0 && errno == ELOOP) return false;   // a symbolic link put in its place
+        bool made = false;
         if (fd < 0 && errno == ENOENT && fileWritable) {
             // Made with the database's mode, so that every clerk who may write the
             // database may take a slot.
@@ -205,15 +213,18 @@ bool JoinCompanion(const std::string& path, const struct stat& database) {
                 (void)!fchown(fd, static_cast<uid_t>(-1), database.st_gid);
                 (void)!fchmod(fd, database.st_mode & 0666);
                 writable = true;
+                made = true;   // ours, and empty
             }
         }
         if (fd < 0) return true;   // none, and none can be made: in without a slot
-        if (!CompanionIsOurs(fd, database)) {
+        bool headerThere = false;
+        if (!made && !CompanionIsOurs(fd, st, database, headerThere)) {
             close(fd);
             return false;
         }
-        if (writable) {
-            // The header is written once, by whoever finds it missing, under its lock.
+        if (writable && !headerThere) {
+            // The header is written once, by whoever finds it missing, under its lock; once
+            // there it never goes, so a run that finds it needs no lock to be sure.
             if (SetLock(fd, F_WRLCK, 0, CompanionHeaderBytes, true) == Try::Locked) {
                 char head[MagicBytes] = {};
                 if (pread(fd, head, sizeof head, 0) != MagicBytes || std::memcmp(head, Magic, MagicBytes) != 0) {
@@ -221,6 +232,8 @@ bool JoinCompanion(const std::string& path, const struct stat& database) {
                 }
                 Unlock(fd, 0, CompanionHeaderBytes);
             }
+        }
+        if (writable) {
             FillSlotText(-1);
             for (int i = 0; i < MaxSlots; ++i) {
                 if (SetLock(fd, F_WRLCK, SlotAt(i), SlotBytes) != Try::Locked) continue;
@@ -242,37 +255,59 @@ bool JoinCompanion(const std::string& path, const struct stat& database) {
 
 std::string LockCompanionPath(const std::string& hostPath) { return HostSibling(HostRealPath(hostPath), ".LCK"); }
 
-JoinOutcome JoinFile(const std::string& hostPath) {
-    if (fileFd >= 0 && StillNamed(fileFd, hostPath)) return JoinOutcome::Joined;
+JoinOutcome JoinFile(std::string_view dosName) {
+    const ResolvedName r = ResolveDosName(dosName);
+    if (r.problem != DosNameProblem::None) return JoinOutcome::Missing;
+    const std::string& host = r.host;
+    // The look before the opening: what resolving the name saw.
+    struct stat named;
+    const struct stat* look = StatResolved(r, named) ? &named : nullptr;
+    if (fileFd >= 0 && look && named.st_dev == fileDev && named.st_ino == fileIno) return JoinOutcome::Joined;
     ReleaseFileLock();
+    if (!look) return JoinOutcome::Missing;
     for (int attempt = 0; attempt < 20; ++attempt) {
         bool writable = true;
-        int fd = OpenRegularFile(hostPath, O_RDWR);
+        DosError refused = DosError::None;
+        struct stat st;
+        int fd = OpenRegularFile(host, O_RDWR, 0666, &st, look);
         if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+            refused = DosCodeForErrno(errno, host);
             writable = false;
-            fd = OpenRegularFile(hostPath, O_RDONLY);
+            fd = OpenRegularFile(host, O_RDONLY, 0666, &st, look);
         }
         if (fd < 0) return JoinOutcome::Missing;
-        struct stat st;
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            close(fd);
-            return JoinOutcome::Missing;
-        }
-        const bool injected = Platform.FileFault && Platform.FileFault(FileOp::Lock, hostPath.c_str()) != DosError::None;
+        const bool injected = Platform.FileFault && Platform.FileFault(FileOp::Lock, host.c_str()) != DosError::None;
         const Try t = injected ? Try::Failed : SetLock(fd, F_RDLCK, InUseLock, 1);
         if (t != Try::Locked) {
             close(fd);
             return t == Try::Busy ? JoinOutcome::Replacing : JoinOutcome::NoLocks;
         }
-        if (!StillNamed(fd, hostPath)) {   // replaced by a CleanUp or import meanwhile
+        // The one look after the lock: a CleanUp or import may have renamed a new file
+        // over the name meanwhile, which is then opened in its turn.
+        look = stat(host.c_str(), &named) == 0 ? &named : nullptr;
+        if (!look || !SameFile(named, st)) {
             close(fd);
             continue;
         }
         fileFd = fd;
         fileWritable = writable;
-        return JoinCompanion(LockCompanionPath(hostPath), st) ? JoinOutcome::Joined : JoinOutcome::NotOurs;
+        fileRefused = refused;
+        fileDev = st.st_dev;
+        fileIno = st.st_ino;
+        fileHost = host;
+        fileBytes = named.st_size;
+        // The companion lies beside the real file; a name that is no symbolic link is
+        // beside it already, whatever its directories are.
+        const bool link = !r.looked || S_ISLNK(r.status.st_mode);
+        const std::string companion = link ? LockCompanionPath(host) : HostSibling(host, ".LCK");
+        return JoinCompanion(companion, st) ? JoinOutcome::Joined : JoinOutcome::NotOurs;
     }
     return JoinOutcome::Replacing;
+}
+
+OpenedFile JoinedFile() {
+    if (fileFd < 0) return {};
+    return {fileFd, fileHost, fileBytes, fileWritable, fileRefused};
 }
 
 bool JoinedForWriting() { return fileFd >= 0 && fileWritable; }
@@ -282,7 +317,7 @@ std::vector<LockHolder> OtherRuns(const std::string& hostPath, bool& unnamedRun)
     unnamedRun = false;
     int fd = fileFd;
     int companion = companionFd;
-    const bool own = fileFd >= 0 && StillNamed(fileFd, hostPath);
+    const bool own = StillNamed(hostPath);
     if (!own) {
         fd = OpenRegularFile(hostPath, O_RDONLY);
         companion = OpenRegularFile(LockCompanionPath(hostPath), O_RDONLY | O_NOFOLLOW);
@@ -363,7 +398,14 @@ void ReleaseReplacedLock() {
     CloseFd(fileFd);
     fileFd = replacementFd;
     fileWritable = true;
+    fileRefused = DosError::None;
     replacementFd = -1;
+    struct stat st;
+    if (fstat(fileFd, &st) == 0) {
+        fileDev = st.st_dev;
+        fileIno = st.st_ino;
+        fileBytes = st.st_size;
+    }
     EndSoleUse();
 }
 
@@ -372,6 +414,11 @@ void ReleaseFileLock() {
     CloseFd(replacementFd);
     CloseFd(fileFd);
     fileWritable = false;
+    fileRefused = DosError::None;
+    fileDev = 0;
+    fileIno = 0;
+    fileHost.clear();
+    fileBytes = 0;
     if (companionFd >= 0 && slot >= 0) {
         (void)!pwrite(companionFd, blankSlot, SlotBytes, SlotAt(slot));
         Unlock(companionFd, SlotAt(slot), SlotBytes);

@@ -25,8 +25,11 @@
 // locked is free (or stale, left by a killed run) and may be reused. The companion is
 // never removed: a closed database has one with no slot locked.
 
+#include "platform/files/dos.h"
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr std::int64_t LockAreaBase = (std::int64_t{1} << 30) + (std::int64_t{1} << 28);
@@ -67,11 +70,17 @@ enum class JoinOutcome {
     NotOurs,     // the companion in place is not one this program would have made
 };
 
-// Joins the file at hostPath: opens it (for reading only where the user may not write
-// it), takes the in-use read lock, checks that the name still reaches the file locked
-// (else opens it again), then takes a slot in the companion (never creating one when the
-// file may only be read). A run already in the file the name reaches stays in.
-JoinOutcome JoinFile(const std::string& hostPath);
+// Joins the file a DOS name reaches (see platform/files/dos.h): opens it once (for
+// reading only where the user may not write it), takes the in-use read lock, checks that
+// the name still reaches the file locked (else opens it again), then takes a slot in the
+// companion (never creating one when the file may only be read). A run already in the
+// file the name reaches stays in. The path is looked at once before the opening and once
+// after the lock.
+JoinOutcome JoinFile(std::string_view dosName);
+// The joined file, for the record file to be opened on (DosResetOpen): its descriptor,
+// its path, its size as seen after the lock, and how it is open. No file (fd -1) when
+// none is joined.
+OpenedFile JoinedFile();
 // True when the file was opened for writing.
 bool JoinedForWriting();
 // True while this run is in a file (its in-use lock held).

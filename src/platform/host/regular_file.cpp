@@ -5,12 +5,17 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-int OpenRegularFile(const std::string& path, int flags, mode_t mode, struct stat* st) {
+int OpenRegularFile(const std::string& path, int flags, mode_t mode, struct stat* st, const struct stat* looked) {
     const bool follow = (flags & O_NOFOLLOW) == 0;
     struct stat before{};
-    const bool there = (follow ? stat(path.c_str(), &before) : lstat(path.c_str(), &before)) == 0;
+    bool there = true;
+    if (looked)
+        before = *looked;
+    else
+        there = (follow ? stat(path.c_str(), &before) : lstat(path.c_str(), &before)) == 0;
     if (!there && (errno != ENOENT || (flags & O_CREAT) == 0)) return -1;
     if (there && !S_ISREG(before.st_mode)) {
+        if (st) *st = before;
         errno = S_ISDIR(before.st_mode) ? EISDIR : S_ISLNK(before.st_mode) ? ELOOP : EACCES;
         return -1;
     }

@@ -16,8 +16,13 @@
 // or -1 with errno set: EISDIR for a directory, ELOOP for a symbolic link not to be
 // followed (as open itself says), EACCES for anything else but a regular file, else the
 // system's reason.
-// `st`, when given, receives the open file's status.
-int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0666, struct stat* st = nullptr);
+// `st`, when given, receives the open file's status, or, when something that is not a
+// regular file is in the path's place, that thing's status (its st_mode says what it is).
+// `looked`, when given, is the path's status as the caller has just looked at it (by stat,
+// or by lstat where the path is no symbolic link or flags hold O_NOFOLLOW): it is the
+// look before the opening, which is then not taken again.
+int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0666, struct stat* st = nullptr,
+                    const struct stat* looked = nullptr);
 
 // Whether an existing side file (the journal, the backup, the lock file beside a
 // database) may be taken as the database's own: a regular file that grants no right the
