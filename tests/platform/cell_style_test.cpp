@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -52,6 +53,29 @@ TEST(CellStyle, LinuxConsoleTurnsBrightnessOffForDarkColours) {
     EXPECT_EQ(Sgr(0x0F, 0x07, style), "\x1B[22;37m");
     EXPECT_EQ(Sgr(0x07, 0x0F, style), "\x1B[97m");
     EXPECT_EQ(Sgr(0x01, 0x07, style), "\x1B[37m");
+}
+
+// The painter writes colour changes into room of MaxSgrBytes: no pair of attributes,
+// in any way of showing colours, takes more, and direct colour from an unknown state to
+// a blinking cell takes all of it.
+TEST(CellStyle, EverySgrFitsItsRoom) {
+    PaintStyle ansi, linux, palette, rgb, mono, monoBold;
+    linux.linuxConsole = true;
+    palette.palette256 = true;
+    rgb.trueColour = true;
+    mono.noColour = true;
+    monoBold.noColour = true;
+    monoBold.highlight = 1;
+    std::size_t longest = 0;
+    for (const PaintStyle& style : {ansi, linux, palette, rgb, mono, monoBold})
+        for (int from = -1; from < 256; ++from)
+            for (int to = 0; to < 256; ++to) {
+                const std::size_t size = Sgr(from, to, style).size();
+                ASSERT_LE(size, static_cast<std::size_t>(MaxSgrBytes)) << from << " " << to;
+                longest = std::max(longest, size);
+            }
+    EXPECT_EQ(longest, static_cast<std::size_t>(MaxSgrBytes));
+    EXPECT_EQ(Sgr(-1, 0xFF, rgb).size(), static_cast<std::size_t>(MaxSgrBytes));
 }
 
 TEST(CellStyle, GlyphsForAll256Characters) {

@@ -2,7 +2,7 @@
 
 namespace {
 
-const char32_t Glyphs[256] = {
+constexpr char32_t Glyphs[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
@@ -37,26 +37,45 @@ const char32_t Glyphs[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
+// The glyphs as UTF-8, worked out when the program is built: a picture writes hundreds.
+struct Utf8Glyph {
+    char bytes[3];
+    std::uint8_t size;
+};
+
+struct Utf8Glyphs {
+    Utf8Glyph glyph[256];
+};
+
+constexpr Utf8Glyphs EncodeGlyphs() {
+    Utf8Glyphs table{};
+    for (int c = 0; c < 256; ++c) {
+        char bytes[4] = {};
+        const char* end = PutUtf8(bytes, Glyphs[c]);
+        Utf8Glyph& g = table.glyph[c];
+        g.size = static_cast<std::uint8_t>(end - bytes);
+        for (int i = 0; i < 3; ++i) g.bytes[i] = bytes[i];
+    }
+    return table;
+}
+
+constexpr Utf8Glyphs Utf8Of = EncodeGlyphs();
+
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t c) { return Glyphs[c]; }
 
+char* PutCp437Utf8(char* at, std::uint8_t c) {
+    const Utf8Glyph& g = Utf8Of.glyph[c];
+    at[0] = g.bytes[0];
+    at[1] = g.bytes[1];
+    at[2] = g.bytes[2];
+    return at + g.size;
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    char bytes[4];
+    out.append(bytes, static_cast<std::size_t>(PutUtf8(bytes, cp) - bytes));
 }
 
 std::string Cp437ToUtf8(std::uint8_t c) {

@@ -20,6 +20,28 @@ int UnicodeToCp437(char32_t cp);
 
 // UTF-8 encoding of one code point.
 void AppendUtf8(std::string& out, char32_t cp);
+// The same written at `at` (room for 4 bytes); returns the end.
+constexpr char* PutUtf8(char* at, char32_t cp) {
+    if (cp < 0x80) {
+        *at++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *at++ = static_cast<char>(0xC0 | (cp >> 6));
+        *at++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *at++ = static_cast<char>(0xE0 | (cp >> 12));
+        *at++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *at++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *at++ = static_cast<char>(0xF0 | (cp >> 18));
+        *at++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *at++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *at++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return at;
+}
+// The glyph of a cell character as UTF-8, the same as PutUtf8(at, Cp437ToUnicode(c))
+// from a table: at most 3 bytes (room for 3); returns the end.
+char* PutCp437Utf8(char* at, std::uint8_t c);
 
 // The length of the well-formed UTF-8 character at text[i] (1 to 4) and its code point;
 // 0 for a byte that does not start one (a stray, overlong or cut-off sequence).

@@ -2,6 +2,8 @@
 
 #include "platform/console/cp437.h"
 
+#include <string_view>
+
 namespace {
 
 // The sixteen colours of the VGA text palette, by PC colour number.
@@ -10,30 +12,47 @@ constexpr std::uint32_t VgaPalette[16] = {
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
-void AppendNumber(std::string& out, unsigned n) {
+char* PutNumber(char* at, unsigned n) {
+    if (n < 100) {   // nearly every number of an SGR: without the loop
+        if (n >= 10) *at++ = static_cast<char>('0' + n / 10);
+        *at++ = static_cast<char>('0' + n % 10);
+        return at;
+    }
     char digits[10];
     int len = 0;
     do {
         digits[len++] = static_cast<char>('0' + n % 10);
         n /= 10;
     } while (n > 0);
-    while (len > 0) out += digits[--len];
+    while (len > 0) *at++ = digits[--len];
+    return at;
 }
 
-void Separate(std::string& out, bool& first) {
-    if (!first) out += ';';
-    first = false;
+char* PutText(char* at, std::string_view text) {
+    for (const char c : text) *at++ = c;
+    return at;
 }
 
-void AppendRgb(std::string& out, unsigned selector, int pcColour) {
+// The parameters of one SGR sequence, written one after the other with a ; between.
+struct SgrParameters {
+    char* at;
+    bool first = true;
+
+    void Next() {
+        if (!first) *at++ = ';';
+        first = false;
+    }
+};
+
+char* PutRgb(char* at, unsigned selector, int pcColour) {
     const std::uint32_t rgb = VgaPalette[pcColour];
-    AppendNumber(out, selector);
-    out += ";2;";
-    AppendNumber(out, rgb >> 16);
-    out += ';';
-    AppendNumber(out, (rgb >> 8) & 0xFF);
-    out += ';';
-    AppendNumber(out, rgb & 0xFF);
+    at = PutNumber(at, selector);
+    at = PutText(at, ";2;");
+    at = PutNumber(at, rgb >> 16);
+    *at++ = ';';
+    at = PutNumber(at, (rgb >> 8) & 0xFF);
+    *at++ = ';';
+    return PutNumber(at, rgb & 0xFF);
 }
 
 // The 256-colour palette's fixed colours: the 6 x 6 x 6 cube from 16 and the grey ramp
@@ -75,10 +94,10 @@ constexpr NearestTable FindNearest() {
 
 constexpr NearestTable Nearest = FindNearest();
 
-void AppendIndexed(std::string& out, unsigned selector, int pcColour) {
-    AppendNumber(out, selector);
-    out += ";5;";
-    AppendNumber(out, static_cast<unsigned>(Nearest256(pcColour)));
+char* PutIndexed(char* at, unsigned selector, int pcColour) {
+    at = PutNumber(at, selector);
+    at = PutText(at, ";5;");
+    return PutNumber(at, static_cast<unsigned>(Nearest256(pcColour)));
 }
 
 // Perceived brightness of a PC colour as the VGA palette draws it (0..255000).
@@ -90,7 +109,7 @@ int Brightness(int pcColour) {
 
 // Attributes only, between two stand-in attributes of MonoAttr: what is turned off
 // goes with a reset (SGR 0, which every terminal knows), what is turned on is added.
-void AppendMonoSgr(std::string& out, int from, std::uint8_t to, const PaintStyle& style) {
+char* PutMonoSgr(char* at, int from, std::uint8_t to, const PaintStyle& style) {
     auto looks = [&style](int attr) {
         int on = 0;
         if ((attr & 0x70) != 0 && style.highlight != 0) on |= 1;
@@ -100,65 +119,62 @@ void AppendMonoSgr(std::string& out, int from, std::uint8_t to, const PaintStyle
     };
     const int want = looks(to);
     const int had = from < 0 ? -1 : looks(from);
-    if (want == had) return;
-    out += "\x1B[";
-    bool first = true;
+    if (want == had) return at;
+    at = PutText(at, "\x1B[");
+    SgrParameters p{at};
     int add = want;
     if (had < 0 || (had & ~want) != 0) {
-        out += '0';
-        first = false;
+        p.Next();
+        *p.at++ = '0';
     } else {
         add = want & ~had;
     }
     if (add & 1) {
-        Separate(out, first);
-        AppendNumber(out, style.highlight);
+        p.Next();
+        p.at = PutNumber(p.at, style.highlight);
     }
     if (add & 2) {
-        Separate(out, first);
-        out += '1';
+        p.Next();
+        *p.at++ = '1';
     }
     if (add & 4) {
-        Separate(out, first);
-        out += '5';
+        p.Next();
+        *p.at++ = '5';
     }
-    out += 'm';
+    *p.at++ = 'm';
+    return p.at;
 }
 
-void AppendForeground(std::string& out, int from, int fg, const PaintStyle& style) {
-    if (style.trueColour) {
-        AppendRgb(out, 38, fg);
-        return;
-    }
-    if (style.palette256) {
-        AppendIndexed(out, 38, fg);
-        return;
-    }
+char* PutForeground(char* at, int from, int fg, const PaintStyle& style) {
+    if (style.trueColour) return PutRgb(at, 38, fg);
+    if (style.palette256) return PutIndexed(at, 38, fg);
     // The Linux console makes 90..97 bright by setting its intensity, which 30..37 do
     // not take away again.
-    if (style.linuxConsole && fg < 8 && from >= 8) out += "22;";
-    AppendNumber(out, static_cast<unsigned>((fg < 8 ? 30 : 90) + AnsiColour(fg)));
+    if (style.linuxConsole && fg < 8 && from >= 8) at = PutText(at, "22;");
+    return PutNumber(at, static_cast<unsigned>((fg < 8 ? 30 : 90) + AnsiColour(fg)));
 }
 
-void AppendBackground(std::string& out, int bg, const PaintStyle& style) {
-    if (style.trueColour)
-        AppendRgb(out, 48, bg);
-    else if (style.palette256)
-        AppendIndexed(out, 48, bg);
-    else
-        AppendNumber(out, static_cast<unsigned>(40 + AnsiColour(bg)));
+char* PutBackground(char* at, int bg, const PaintStyle& style) {
+    if (style.trueColour) return PutRgb(at, 48, bg);
+    if (style.palette256) return PutIndexed(at, 48, bg);
+    return PutNumber(at, static_cast<unsigned>(40 + AnsiColour(bg)));
 }
 
 }  // namespace
 
-void AppendGlyph(std::string& out, std::uint8_t c, Charset charset) {
+char* PutGlyph(char* at, std::uint8_t c, Charset charset) {
     if (c >= 0x20 && c < 0x7F) {
-        out += static_cast<char>(c);
-    } else if (charset == Charset::Utf8) {
-        AppendUtf8(out, Cp437ToUnicode(c));
-    } else {
-        out += static_cast<char>(LocaleGlyph(charset, c));
+        *at++ = static_cast<char>(c);
+        return at;
     }
+    if (charset == Charset::Utf8) return PutCp437Utf8(at, c);
+    *at++ = static_cast<char>(LocaleGlyph(charset, c));
+    return at;
+}
+
+void AppendGlyph(std::string& out, std::uint8_t c, Charset charset) {
+    char bytes[MaxGlyphBytes];
+    out.append(bytes, static_cast<std::size_t>(PutGlyph(bytes, c, charset) - bytes));
 }
 
 int AnsiColour(int pcColour) {
@@ -177,41 +193,44 @@ std::uint8_t MonoAttr(std::uint8_t attr, const PaintStyle& style) {
     return static_cast<std::uint8_t>(look | (attr & 0x80));
 }
 
-void AppendSgr(std::string& out, int from, std::uint8_t to, const PaintStyle& style) {
-    if (from == to) return;
-    if (style.noColour) {
-        AppendMonoSgr(out, from, to, style);
-        return;
-    }
+char* PutSgr(char* at, int from, std::uint8_t to, const PaintStyle& style) {
+    if (from == to) return at;
+    if (style.noColour) return PutMonoSgr(at, from, to, style);
     const int fg = to & 0x0F, bg = (to >> 4) & 7;
     const bool blink = (to & 0x80) != 0;
-    out += "\x1B[";
-    bool first = true;
+    at = PutText(at, "\x1B[");
+    SgrParameters p{at};
     if (from < 0) {
-        out += '0';
-        first = false;
-        Separate(out, first);
-        AppendForeground(out, -1, fg, style);
-        Separate(out, first);
-        AppendBackground(out, bg, style);
-        if (blink) out += ";5";
-        out += 'm';
-        return;
+        p.Next();
+        *p.at++ = '0';
+        p.Next();
+        p.at = PutForeground(p.at, -1, fg, style);
+        p.Next();
+        p.at = PutBackground(p.at, bg, style);
+        if (blink) p.at = PutText(p.at, ";5");
+        *p.at++ = 'm';
+        return p.at;
     }
     const int oldFg = from & 0x0F, oldBg = (from >> 4) & 7;
     if (fg != oldFg) {
-        Separate(out, first);
-        AppendForeground(out, oldFg, fg, style);
+        p.Next();
+        p.at = PutForeground(p.at, oldFg, fg, style);
     }
     if (bg != oldBg) {
-        Separate(out, first);
-        AppendBackground(out, bg, style);
+        p.Next();
+        p.at = PutBackground(p.at, bg, style);
     }
     if (blink != ((from & 0x80) != 0)) {
-        Separate(out, first);
-        out += blink ? "5" : "25";
+        p.Next();
+        p.at = PutText(p.at, blink ? "5" : "25");
     }
-    out += 'm';
+    *p.at++ = 'm';
+    return p.at;
+}
+
+void AppendSgr(std::string& out, int from, std::uint8_t to, const PaintStyle& style) {
+    char bytes[MaxSgrBytes];
+    out.append(bytes, static_cast<std::size_t>(PutSgr(bytes, from, to, style) - bytes));
 }
 
 CursorLook CursorLookOf(std::uint16_t shape) {

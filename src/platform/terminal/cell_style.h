@@ -42,6 +42,10 @@ int Nearest256(int pcColour);
 // a terminal of another set the byte LocaleGlyph gives (the set's own character, the
 // ASCII form of a box line or arrow, or ?). Never a control byte.
 void AppendGlyph(std::string& out, std::uint8_t c, Charset charset);
+// The same written at `at`, with room for MaxGlyphBytes (every glyph of code page 437
+// lies below U+10000); returns the end.
+constexpr int MaxGlyphBytes = 3;
+char* PutGlyph(char* at, std::uint8_t c, Charset charset);
 
 // True for the characters that show nothing but their background (blank, 0x00, 0xFF).
 inline bool BlankGlyph(std::uint8_t c) { return c == ' ' || c == 0x00 || c == 0xFF; }
@@ -56,6 +60,10 @@ std::uint32_t VgaColour(int pcColour);
 // Appends one SGR sequence that takes the terminal from attribute `from` (-1: not known)
 // to `to`, with only what changed; nothing when they are equal.
 void AppendSgr(std::string& out, int from, std::uint8_t to, const PaintStyle& style);
+// The same written at `at`, with room for MaxSgrBytes (the longest: a reset, both
+// colours in RGB and blink, 40 bytes); returns the end.
+constexpr int MaxSgrBytes = 40;
+char* PutSgr(char* at, int from, std::uint8_t to, const PaintStyle& style);
 
 // The cursor's look on the terminal.
 enum class CursorLook : std::int8_t { Unknown = -1, Underline, Block };

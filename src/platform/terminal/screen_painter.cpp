@@ -3,6 +3,8 @@
 #include "platform/console/cp437.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -12,11 +14,49 @@ std::uint8_t AttrOf(std::uint16_t cell) { return static_cast<std::uint8_t>(cell 
 
 int Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 
-void AppendSmall(std::string& out, int n) {
-    if (n >= 100) out += static_cast<char>('0' + n / 100 % 10);
-    if (n >= 10) out += static_cast<char>('0' + n / 10 % 10);
-    out += static_cast<char>('0' + n % 10);
+char* PutSmall(char* at, int n) {
+    if (n >= 100) *at++ = static_cast<char>('0' + n / 100 % 10);
+    if (n >= 10) *at++ = static_cast<char>('0' + n / 10 % 10);
+    *at++ = static_cast<char>('0' + n % 10);
+    return at;
 }
+
+// The longest cursor move: CSI row ; column H.
+constexpr int MaxMoveBytes = 10;
+// The most one row of cells can take, or one piece written colour by colour: every cell
+// with its own colour change, a move before every other cell, one more colour change.
+constexpr int MaxRowBytes =
+    ScreenCols * (MaxSgrBytes + MaxGlyphBytes) + ScreenCols / 2 * MaxMoveBytes + MaxSgrBytes;
+
+// The bytes of a picture, gathered in a buffer on the stack and added to the caller's
+// string in a few large appends: a picture is thousands of bytes, most of them written
+// one at a time. Counts the bytes of its colour changes on the way.
+struct PictureBytes {
+    std::string& out;
+    char* at = buffer;
+    std::size_t sgrBytes = 0;
+    char buffer[2 * MaxRowBytes];
+
+    explicit PictureBytes(std::string& to) : out(to) {}
+    ~PictureBytes() { Flush(); }
+    PictureBytes(const PictureBytes&) = delete;
+    PictureBytes& operator=(const PictureBytes&) = delete;
+
+    // Room at `at` for one row (MaxRowBytes).
+    void MakeRoomForRow() {
+        if (at > buffer + sizeof buffer - MaxRowBytes) Flush();
+    }
+    void Flush() {
+        out.append(buffer, static_cast<std::size_t>(at - buffer));
+        at = buffer;
+    }
+    // Writes at `to` (at or beyond `at`) a colour change; returns its end.
+    char* Sgr(char* to, int from, std::uint8_t attr, const PaintStyle& style) {
+        char* const end = PutSgr(to, from, attr, style);
+        sgrBytes += static_cast<std::size_t>(end - to);
+        return end;
+    }
+};
 
 // The terminal row of screen row y (1-based).
 int TerminalRow(const ScreenPlace& place, int y) {
@@ -38,43 +78,72 @@ bool OnlyBackgroundShows(std::uint16_t cell, const PaintStyle& style) {
 
 // The attribute the terminal needs for a cell: one that shows only its background may
 // keep the foreground and blink already in force.
-int NeededAttr(const ShownScreen& shown, std::uint16_t cell, const PaintStyle& style) {
+int NeededAttr(int inForce, std::uint16_t cell, const PaintStyle& style) {
     const std::uint8_t attr = AttrOf(cell);
-    if (shown.attr < 0 || !OnlyBackgroundShows(cell, style)) return attr;
-    return (shown.attr & 0x8F) | (attr & 0x70);
+    if (inForce < 0 || !OnlyBackgroundShows(cell, style)) return attr;
+    return (inForce & 0x8F) | (attr & 0x70);
 }
 
-void MoveTo(ShownScreen& shown, int x, int y, std::string& out) {
+int NeededAttr(const ShownScreen& shown, std::uint16_t cell, const PaintStyle& style) {
+    return NeededAttr(shown.attr, cell, style);
+}
+
+void MoveTo(ShownScreen& shown, int x, int y, PictureBytes& bytes) {
     if (shown.curY == y && shown.curX == x) return;
-    out += "\x1B[";
+    char* at = bytes.at;
+    *at++ = '\x1B';
+    *at++ = '[';
     const int column = x + shown.place.left, row = TerminalRow(shown.place, y);
     if (shown.curY == y && shown.curX != 0) {
-        if (column > 1) AppendSmall(out, column);
-        out += 'G';
+        if (column > 1) at = PutSmall(at, column);
+        *at++ = 'G';
     } else {
-        if (row > 1 || column > 1) AppendSmall(out, row);
+        if (row > 1 || column > 1) at = PutSmall(at, row);
         if (column > 1) {
-            out += ';';
-            AppendSmall(out, column);
+            *at++ = ';';
+            at = PutSmall(at, column);
         }
-        out += 'H';
+        *at++ = 'H';
     }
+    bytes.at = at;
     shown.curX = x;
     shown.curY = y;
 }
 
-void WriteCell(ShownScreen& shown, std::uint16_t cell, const PaintStyle& style, std::string& out) {
-    const int attr = NeededAttr(shown, cell, style);
-    AppendSgr(out, shown.attr, static_cast<std::uint8_t>(attr), style);
+// Writes the cells [from, to) of a row, the terminal's cursor standing on the first.
+void WriteRun(ShownScreen& shown, const std::uint16_t* row, int from, int to, const PaintStyle& style,
+              PictureBytes& bytes) {
+    char* at = bytes.at;
+    int attr = shown.attr;
+    // The common case in one test: a printable ASCII character (0x20..0x7E) in the
+    // attribute in force, which is the cell minus `plain` below 0x5F (never while the
+    // attribute in force is not known).
+    auto plainOf = [](int inForce) { return inForce < 0 ? 0x10000u : static_cast<unsigned>(inForce << 8 | 0x20); };
+    unsigned plain = plainOf(attr);
+    for (int x = from; x < to; ++x) {
+        const std::uint16_t cell = row[x];
+        if (cell - plain < 0x5F) {
+            *at++ = static_cast<char>(cell & 0xFF);
+            continue;
+        }
+        // A cell in the attribute in force needs no colour change, whatever it shows.
+        if (AttrOf(cell) != attr) {
+            const int needed = NeededAttr(attr, cell, style);
+            if (needed != attr) at = bytes.Sgr(at, attr, static_cast<std::uint8_t>(needed), style);
+            attr = needed;
+            plain = plainOf(attr);
+        }
+        const std::uint8_t c = CharOf(cell);
+        if (c >= 0x20 && c < 0x7F)
+            *at++ = static_cast<char>(c);
+        else
+            at = PutGlyph(at, c, style.charset);
+    }
+    bytes.at = at;
     shown.attr = attr;
-    const std::uint8_t c = CharOf(cell);
-    if (c >= 0x20 && c < 0x7F)
-        out += static_cast<char>(c);   // the common case, without the call
-    else
-        AppendGlyph(out, c, style.charset);
     // Past the last column the cursor's place depends on the terminal's width and
     // wrapping: not known.
-    shown.curX = shown.curX >= ScreenCols ? 0 : shown.curX + 1;
+    shown.curX = to >= ScreenCols ? 0 : to + 1;
 }
 
 // The bytes it takes to rewrite the unchanged cells [from, to) of a row in place, or -1
@@ -97,8 +166,14 @@ bool LooksDifferent(std::uint16_t a, std::uint16_t b, const PaintStyle& style) {
 }
 
 void PaintRow(ShownScreen& shown, const std::uint16_t* row, const std::uint16_t* old, int y,
-              bool whole, const PaintStyle& style, std::string& out) {
-    auto changed = [&](int x) { return whole || LooksDifferent(row[x], old[x], style); };
+              bool whole, const PaintStyle& style, PictureBytes& out) {
+    out.MakeRoomForRow();
+    if (whole) {
+        MoveTo(shown, 1, y, out);
+        WriteRun(shown, row, 0, ScreenCols, style, out);
+        return;
+    }
+    auto changed = [&](int x) { return LooksDifferent(row[x], old[x], style); };
     int x = 0;
     while (x < ScreenCols) {
         if (!changed(x)) {
@@ -108,8 +183,10 @@ void PaintRow(ShownScreen& shown, const std::uint16_t* row, const std::uint16_t*
         MoveTo(shown, x + 1, y, out);
         while (x < ScreenCols) {
             if (changed(x)) {
-                WriteCell(shown, row[x], style, out);
-                ++x;
+                int end = x + 1;
+                while (end < ScreenCols && changed(end)) ++end;
+                WriteRun(shown, row, x, end, style, out);
+                x = end;
                 continue;
             }
             int next = x;
@@ -118,7 +195,8 @@ void PaintRow(ShownScreen& shown, const std::uint16_t* row, const std::uint16_t*
             const int moveCost = 3 + Digits(next + 1);   // CSI x G
             const int bridge = BridgeCost(shown, row, x, next, style);
             if (bridge < 0 || bridge > moveCost) break;
-            for (; x < next; ++x) WriteCell(shown, row[x], style, out);
+            WriteRun(shown, row, x, next, style, out);
+            x = next;
         }
     }
 }
@@ -223,10 +301,10 @@ int FirstOf(PieceList& list, int bucket) {
 }
 
 void PaintByColour(ShownScreen& shown, const ScreenPicture& picture, PieceList& list,
-                   const PaintStyle& style, std::string& out) {
-    std::string sgr;
-    sgr.reserve(64);
+                   const PaintStyle& style, PictureBytes& out) {
+    char sgr[MaxSgrBytes];
     for (int left = list.count; left > 0; --left) {
+        out.MakeRoomForRow();
         // The first piece that the colour in force can write; else the first piece of
         // the colour that is the cheapest to change to, of the next CandidateColours
         // colours in the order they first appear (the first one left when the colour in
@@ -238,18 +316,17 @@ void PaintByColour(ShownScreen& shown, const ScreenPicture& picture, PieceList& 
             pick = exact < 0 ? blank : blank < 0 ? exact : std::min(exact, blank);
         }
         if (pick < 0) {
-            std::size_t cheapest = std::string::npos;
+            std::ptrdiff_t cheapest = PTRDIFF_MAX;
             int candidates = 0;
             for (int k = 0; k < list.bucketCount && candidates < CandidateColours; ++k) {
                 const int first = FirstOf(list, list.buckets[k]);
                 if (first < 0) continue;
                 ++candidates;
                 const Piece& p = list.pieces[first];
-                sgr.clear();
                 const int attr = p.blankOnly && shown.attr >= 0 ? (shown.attr & 0x8F) | (p.attr & 0x70) : p.attr;
-                AppendSgr(sgr, shown.attr, static_cast<std::uint8_t>(attr), style);
-                if (sgr.size() < cheapest || (sgr.size() == cheapest && first < pick)) {
-                    cheapest = sgr.size();
+                const std::ptrdiff_t size = PutSgr(sgr, shown.attr, static_cast<std::uint8_t>(attr), style) - sgr;
+                if (size < cheapest || (size == cheapest && first < pick)) {
+                    cheapest = size;
                     pick = first;
                 }
             }
@@ -262,16 +339,16 @@ void PaintByColour(ShownScreen& shown, const ScreenPicture& picture, PieceList& 
         if (shown.curY == piece.y && shown.curX >= 1 && shown.curX - 1 < piece.x0) {
             const int bridge = BridgeCost(shown, row, shown.curX - 1, piece.x0, style);
             if (bridge >= 0 && bridge <= 3 + Digits(piece.x0 + 1)) {
-                for (int x = shown.curX - 1; x < piece.x0; ++x) WriteCell(shown, row[x], style, out);
+                WriteRun(shown, row, shown.curX - 1, piece.x0, style, out);
                 bridged = true;
             }
         }
         if (!bridged) MoveTo(shown, piece.x0 + 1, piece.y, out);
         // One SGR for the whole piece, blanks at its start included.
         const int attr = piece.blankOnly ? NeededAttr(shown, row[piece.x0], style) : piece.attr;
-        AppendSgr(out, shown.attr, static_cast<std::uint8_t>(attr), style);
+        out.at = out.Sgr(out.at, shown.attr, static_cast<std::uint8_t>(attr), style);
         shown.attr = attr;
-        for (int x = piece.x0; x < piece.x1; ++x) WriteCell(shown, row[x], style, out);
+        WriteRun(shown, row, piece.x0, piece.x1, style, out);
     }
 }
 
@@ -291,27 +368,18 @@ void SetState(ShownScreen& shown, const ShownState& state) {
 }
 
 void PlaceCursor(ShownScreen& shown, const ScreenPicture& picture, const PaintStyle& style,
-                 std::string& out) {
+                 PictureBytes& out) {
     // A cursor on the row the window leaves out is not shown.
     const std::uint16_t shape = picture.curY == picture.place.hiddenRow && picture.place.hiddenRow > 0
                                     ? static_cast<std::uint16_t>(picture.cursorShape | 0x2000)
                                     : picture.cursorShape;
     if (!(shape & 0x2000)) {
+        out.MakeRoomForRow();
         MoveTo(shown, std::clamp(picture.curX, 1, ScreenCols), std::clamp(picture.curY, 1, ScreenRows),
                out);
     }
-    AppendCursorShape(out, shown.cursor, shape, style);
-}
-
-// The bytes of the SGR sequences in out from `from` on.
-std::size_t SgrBytes(const std::string& out, std::size_t from) {
-    std::size_t total = 0;
-    for (std::size_t at = out.find('\x1B', from); at != std::string::npos; at = out.find('\x1B', at + 1)) {
-        std::size_t end = at + 2;
-        while (end < out.size() && !(out[end] >= 0x40 && out[end] <= 0x7E)) ++end;
-        if (end < out.size() && out[end] == 'm') total += end - at + 1;
-    }
-    return total;
+    out.Flush();
+    AppendCursorShape(out.out, shown.cursor, shape, style);
 }
 
 }  // namespace
@@ -363,29 +431,37 @@ void PaintScreen(ShownScreen& shown, const ScreenPicture& wanted, const PaintSty
     }
     const ShownState start = StateOf(shown);
     const std::size_t from = out.size();
-    // Row by row, left to right.
-    for (int y = 1; y <= ScreenRows; ++y) {
-        if (y == picture.place.hiddenRow) continue;
-        const int offset = (y - 1) * ScreenCols;
-        if (!whole && std::memcmp(picture.cells + offset, shown.cells + offset, ScreenCols * 2) == 0)
-            continue;
-        PaintRow(shown, picture.cells + offset, shown.cells + offset, y, whole, style, out);
+    std::size_t sgrBytes = 0;
+    {
+        // Row by row, left to right.
+        PictureBytes inOrder(out);
+        for (int y = 1; y <= ScreenRows; ++y) {
+            if (y == picture.place.hiddenRow) continue;
+            const int offset = (y - 1) * ScreenCols;
+            if (!whole && std::memcmp(picture.cells + offset, shown.cells + offset, ScreenCols * 2) == 0)
+                continue;
+            PaintRow(shown, picture.cells + offset, shown.cells + offset, y, whole, style, inOrder);
+        }
+        PlaceCursor(shown, picture, style, inOrder);
+        sgrBytes = inOrder.sgrBytes;
     }
-    PlaceCursor(shown, picture, style, out);
     // Colour by colour, sent instead when it is shorter. Only worth the second pass where
     // colour changes are long (with 16 colours an SGR takes no more than a cursor move)
     // and take a good part of the picture (an eighth at least), since only they can be
     // saved.
     const std::size_t bytes = out.size() - from;
-    if ((style.trueColour || style.palette256) && bytes > 32 && SgrBytes(out, from) * 8 >= bytes) {
+    if ((style.trueColour || style.palette256) && bytes > 32 && sgrBytes * 8 >= bytes) {
         const ShownState inOrder = StateOf(shown);
         SetState(shown, start);
         PieceList list;
         CutPieces(shown, picture, whole, style, list);
         std::string byColour;
         byColour.reserve(bytes);
-        PaintByColour(shown, picture, list, style, byColour);
-        PlaceCursor(shown, picture, style, byColour);
+        {
+            PictureBytes pieces(byColour);
+            PaintByColour(shown, picture, list, style, pieces);
+            PlaceCursor(shown, picture, style, pieces);
+        }
         if (byColour.size() < bytes)
             out.replace(from, std::string::npos, byColour);
         else
