@@ -11,6 +11,7 @@
 #include "screen/windows.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -21,10 +22,34 @@ constexpr std::string_view Heading2 =
 constexpr std::string_view Heading3 =
     "Description      Comment .........    Loc    $ Cost $ Price  Qty  Min  Supplier #1  Supplier #2  Last Modified";
 
-// A number text right-aligned in width and cut to its first width characters.
-std::string Cut(std::string text, std::size_t width) {
-    if (text.size() > width) text.resize(width);
-    return text;
+// A text field's significant characters as they lie in the record.
+template <int N>
+std::string_view Chars(const ShortText<N>& text) {
+    return {text.chars.data(), static_cast<std::size_t>(text.Length())};
+}
+
+// Adds the text fields of a row, each followed by a blank.
+char* PutFields(char* at, std::initializer_list<std::string_view> fields) {
+    for (const std::string_view field : fields) {
+        at = std::copy(field.begin(), field.end(), at);
+        *at++ = ' ';
+    }
+    return at;
+}
+
+// Location .. Min: the Location, the money in 7 and the quantities in 4 columns, each
+// right-aligned and cut to its columns, each followed by a blank.
+char* PutMiddle(char* at, const PartRecord& record) {
+    at = PutFields(at, {Chars(record.Location)});
+    at = PutFixedCut(at, record.Cost.Value(), 7, 2);
+    *at++ = ' ';
+    at = PutFixedCut(at, record.Price.Value(), 7, 2);
+    *at++ = ' ';
+    at = PutIntCut(at, record.Qty, 4);
+    *at++ = ' ';
+    at = PutIntCut(at, record.MinQty, 4);
+    *at++ = ' ';
+    return at;
 }
 
 // The characters panColumn to panColumn + 57 of text (fewer when it ends earlier).
@@ -35,19 +60,21 @@ std::string_view Slice(std::string_view text, int panColumn) {
 }
 
 // Writes text as cells at (column, row) of the current output window in the current
-// attribute, blank-padded to width. Characters are put into cells as they stand, so a
-// control byte in a record's text is shown as its glyph and can neither ring the bell
-// nor move the cursor.
+// attribute, blank-padded to width and cut at the window's right edge. Characters are
+// put into cells as they stand, so a control byte in a record's text is shown as its
+// glyph and can neither ring the bell nor move the cursor.
 void PutCells(std::string_view text, int column, int row, int width) {
-    const int x0 = Console.winX1 + column - 1;
+    const int x0 = Console.winX1 + column - 1;   // column >= 1
+    const int x1 = std::min(x0 + width, Console.winX2 + 1);   // past the last
     const int y = Console.winY1 + row - 1;
-    for (int i = 0; i < width; ++i) {
-        const int x = x0 + i;
-        if (x > Console.winX2) break;
-        const auto c = static_cast<std::size_t>(i) < text.size()
-                           ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)])
-                           : std::uint8_t{' '};
-        WriteCell(x, y, static_cast<std::uint16_t>(Console.attr << 8 | c));
+    if (y <= ScreenRows && x0 < x1) {
+        std::uint16_t* cell = &ScreenBuffer[(y - 1) * ScreenCols + (x0 - 1)];
+        const auto attr = static_cast<std::uint16_t>(Console.attr << 8);
+        const auto cells = static_cast<std::size_t>(x1 - x0);
+        const std::size_t chars = std::min(cells, text.size());
+        for (std::size_t i = 0; i < chars; ++i)
+            cell[i] = static_cast<std::uint16_t>(attr | static_cast<std::uint8_t>(text[i]));
+        std::fill(cell + chars, cell + cells, static_cast<std::uint16_t>(attr | ' '));
     }
     ConGotoXY(column + width, row);
 }
@@ -70,23 +97,25 @@ std::string_view ListHeading(ColumnArrangement columnArrangement) {
     return Heading3;
 }
 
-std::string ListRowText(const PartRecord& record, ColumnArrangement columnArrangement) {
-    const std::string cost = Cut(FormatFixed(record.Cost.Value(), 7, 2), 7);
-    const std::string price = Cut(FormatFixed(record.Price.Value(), 7, 2), 7);
-    const std::string qty = Cut(FormatInt(record.Qty, 4), 4);
-    const std::string min = Cut(FormatInt(record.MinQty, 4), 4);
-    const std::string middle =
-        record.Location.Str() + " " + cost + " " + price + " " + qty + " " + min + " ";
-    const std::string description = record.Description.Str() + " ";
-    const std::string ending = record.LastModified.Str() + "   ";
-    if (columnArrangement == ColumnArrangement::Standard)
-        return description + middle + record.Supplier1.Str() + " " + record.Supplier2.Str() +
-               " " + record.Comment.Str() + " " + ending;
-    if (columnArrangement == ColumnArrangement::Supplier2First)
-        return description + middle + record.Supplier2.Str() + " " + record.Supplier1.Str() +
-               " " + record.Comment.Str() + " " + ending;
-    return description + record.Comment.Str() + " " + middle + record.Supplier1.Str() + " " +
-           record.Supplier2.Str() + " " + ending;
+ListRow ListRowText(const PartRecord& record, ColumnArrangement columnArrangement) {
+    ListRow row;
+    char* at = PutFields(row.chars, {Chars(record.Description)});
+    if (columnArrangement == ColumnArrangement::Standard) {
+        at = PutMiddle(at, record);
+        at = PutFields(at, {Chars(record.Supplier1), Chars(record.Supplier2), Chars(record.Comment)});
+    } else if (columnArrangement == ColumnArrangement::Supplier2First) {
+        at = PutMiddle(at, record);
+        at = PutFields(at, {Chars(record.Supplier2), Chars(record.Supplier1), Chars(record.Comment)});
+    } else {
+        at = PutFields(at, {Chars(record.Comment)});
+        at = PutMiddle(at, record);
+        at = PutFields(at, {Chars(record.Supplier1), Chars(record.Supplier2)});
+    }
+    const std::string_view modified = Chars(record.LastModified);
+    at = std::copy(modified.begin(), modified.end(), at);
+    at = std::fill_n(at, 3, ' ');
+    row.size = static_cast<std::uint8_t>(at - row.chars);
+    return row;
 }
 
 void DrawListFrame() {
@@ -115,8 +144,7 @@ void DrawListRow(const PartRecord& record, int rowIndex, int screenRow, int panC
     // The whole slice is written, blank-padded: a record from other software whose texts
     // are shorter than their fields would otherwise leave the end of the previous row
     // standing beyond its own text.
-    const std::string text = ListRowText(record, columnArrangement);
-    PutCells(Slice(text, panColumn), 21, screenRow, ListSliceWidth);
+    PutCells(Slice(ListRowText(record, columnArrangement).Text(), panColumn), 21, screenRow, ListSliceWidth);
 }
 
 void DrawListRows(ListState& list, const IndexEntry* table, ColumnArrangement columnArrangement,
@@ -129,7 +157,7 @@ void DrawListRows(ListState& list, const IndexEntry* table, ColumnArrangement co
         if (error != DosError::None && fatalReadErrors) RunTimeError(error);
         const int screenRow = k + 3;
         ConTextColor(Black);
-        if (CurrentPart.PartNumber == std::string_view("                ")) {
+        if (Chars(CurrentPart.PartNumber) == std::string_view("                ")) {
             // A blank part number stands for no part: its row is shown empty rather than
             // left holding the part drawn there before, and the heading still follows
             // the pan.
@@ -139,7 +167,7 @@ void DrawListRows(ListState& list, const IndexEntry* table, ColumnArrangement co
             ConTextColor(Black);
             continue;
         }
-        PutCells(CurrentPart.PartNumber.Str(), 3, screenRow, 16);
+        PutCells(Chars(CurrentPart.PartNumber), 3, screenRow, 16);
         DrawListRow(CurrentPart, k, screenRow, list.panColumn, columnArrangement);
     }
     list.drawnTop = list.top;

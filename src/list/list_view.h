@@ -45,8 +45,16 @@ enum class ColumnArrangement : std::int16_t {
 
 // The column heading of an arrangement.
 std::string_view ListHeading(ColumnArrangement columnArrangement);
-// The full text of a row built from the record's fields as stored.
-std::string ListRowText(const PartRecord& record, ColumnArrangement columnArrangement);
+// The full text of a row built from the record's fields as stored: each text field with
+// its own length, the figures in their columns, a blank after each field and three
+// after Last Modified.
+struct ListRow {
+    static constexpr int MaxLength = 110;   // every field at its full length
+    char chars[MaxLength];
+    std::uint8_t size = 0;
+    std::string_view Text() const { return {chars, size}; }
+};
+ListRow ListRowText(const PartRecord& record, ColumnArrangement columnArrangement);
 
 // Blanks rows 2-25, draws the frame with its divider and "Part Number" on row 2, and
 // leaves columns 1-79 as the output window for the list screens.

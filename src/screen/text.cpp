@@ -93,17 +93,18 @@ bool HalfWay(double value, int decimals) {
 // Most figures lie nowhere near half a unit of their last place: for those the nearest
 // whole number of such units, found in integers, is the figure (the product with the
 // power of ten is off by far less than the margin below, so it rounds as the exact value
-// does), and the C library's printf, the slowest part of a report, is not needed. False
-// for the figures near half a unit, the large and the odd, which are left to it.
-bool FormatFixedQuickly(double value, int width, int decimals, std::string& text) {
+// does), and the C library's printf, the slowest part of a report, is not needed. The
+// figure, unpadded, is written backwards to end just before `figureEnd` (room for 20
+// characters); returns its length, or -1 for the figures near half a unit, the large
+// and the odd, which are left to the C library.
+int QuickFigure(double value, int decimals, char* figureEnd) {
     constexpr double Scale[] = {1, 10, 100, 1000, 10000};
-    if (decimals < 0 || decimals > 4 || !std::isfinite(value) || std::fabs(value) >= 1e6) return false;
+    if (decimals < 0 || decimals > 4 || !std::isfinite(value) || std::fabs(value) >= 1e6) return -1;
     const double scaled = value * Scale[decimals];
     const double units = std::nearbyint(scaled);
-    if (!(std::fabs(scaled - units) < 0.5 - 1e-6)) return false;
+    if (!(std::fabs(scaled - units) < 0.5 - 1e-6)) return -1;
     auto whole = static_cast<long long>(std::fabs(units));
-    char digits[40];
-    char* end = digits + sizeof digits;
+    char* end = figureEnd;
     for (int d = 0; d < decimals; ++d) {
         *--end = static_cast<char>('0' + whole % 10);
         whole /= 10;
@@ -114,10 +115,29 @@ bool FormatFixedQuickly(double value, int width, int decimals, std::string& text
         whole /= 10;
     } while (whole > 0);
     if (std::signbit(value)) *--end = '-';   // as the C library writes -0.00
-    const auto length = static_cast<int>(digits + sizeof digits - end);
-    text.assign(static_cast<std::size_t>(std::max(0, width - length)), ' ');
-    text.append(end, static_cast<std::size_t>(length));
-    return true;
+    return static_cast<int>(figureEnd - end);
+}
+
+// The digits of an integer, with its sign, written backwards to end just before
+// `figureEnd` (room for 20 characters); returns their number.
+int IntFigure(long long value, char* figureEnd) {
+    char* end = figureEnd;
+    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
+    do {
+        *--end = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--end = '-';
+    return static_cast<int>(figureEnd - end);
+}
+
+// A figure right-aligned in width and cut to its first width characters, at `at`.
+char* PutCut(char* at, const char* figure, int length, int width) {
+    const int pad = std::max(0, width - length);
+    for (int i = 0; i < pad; ++i) *at++ = ' ';
+    for (int i = 0; i < length && i < width - pad; ++i) *at++ = figure[i];
+    return at;
 }
 
 }  // namespace
@@ -130,8 +150,13 @@ bool FormatFixedQuickly(double value, int width, int decimals, std::string& text
 // the C library writes out exactly (ending in 5); that 5 is dropped and one is carried
 // into the figure before it.
 std::string FormatFixed(double value, int width, int decimals) {
-    std::string quick;
-    if (FormatFixedQuickly(value, width, decimals, quick)) return quick;
+    char figure[24];
+    const int length = QuickFigure(value, decimals, figure + sizeof figure);
+    if (length >= 0) {
+        std::string text(static_cast<std::size_t>(std::max(0, width - length)), ' ');
+        text.append(figure + sizeof figure - length, static_cast<std::size_t>(length));
+        return text;
+    }
     char buffer[400];
     if (decimals < 0 || decimals > 60 || !HalfWay(value, decimals)) {
         std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
@@ -163,20 +188,27 @@ std::string FormatFixed(double value, int width, int decimals) {
 // As printf's "%*lld" writes it (a negative width pads on the right), without the C
 // library's formatting machinery: the list's figures are written at every start.
 std::string FormatInt(long long value, int width) {
-    char digits[24];
-    int n = 0;
-    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                             : static_cast<unsigned long long>(value);
-    do {
-        digits[n++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) digits[n++] = '-';
+    char figure[24];
+    const int n = IntFigure(value, figure + sizeof figure);
     const int pad = std::max((width < 0 ? -width : width) - n, 0);
     std::string out;
     out.reserve(static_cast<std::size_t>(n + pad));
     if (width > 0) out.append(static_cast<std::size_t>(pad), ' ');
-    while (n > 0) out += digits[--n];
+    out.append(figure + sizeof figure - n, static_cast<std::size_t>(n));
     if (width < 0) out.append(static_cast<std::size_t>(pad), ' ');
     return out;
+}
+
+char* PutFixedCut(char* at, double value, int width, int decimals) {
+    char figure[24];
+    const int length = QuickFigure(value, decimals, figure + sizeof figure);
+    if (length >= 0) return PutCut(at, figure + sizeof figure - length, length, width);
+    const std::string text = FormatFixed(value, width, decimals);
+    return PutCut(at, text.data(), static_cast<int>(text.size()), width);
+}
+
+char* PutIntCut(char* at, long long value, int width) {
+    char figure[24];
+    const int length = IntFigure(value, figure + sizeof figure);
+    return PutCut(at, figure + sizeof figure - length, length, width);
 }

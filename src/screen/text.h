@@ -26,3 +26,8 @@ void UpperCase(std::string& text);         // a-z to A-Z, nothing else
 // A value exactly half-way between two figures is rounded away from zero, as money is.
 std::string FormatFixed(double value, int width, int decimals);
 std::string FormatInt(long long value, int width = 0);
+// The same for a positive width, cut to its first width characters and written at `at`
+// (room for width); return the end. The list rows write four figures each, at every
+// start, without a string for any.
+char* PutFixedCut(char* at, double value, int width, int decimals);
+char* PutIntCut(char* at, long long value, int width);

@@ -34,7 +34,7 @@ std::string Chars(const std::string& text, int first, int last) {
 }
 
 TEST(ListRowText, StandardArrangementPlacesEveryField) {
-    const std::string text = ListRowText(FullRecord(), ColumnArrangement::Standard);
+    const std::string text(ListRowText(FullRecord(), ColumnArrangement::Standard).Text());
     ASSERT_EQ(text.size(), 110u);
     EXPECT_EQ(Chars(text, 1, 16), "BIG SPRING 10MM ");
     EXPECT_EQ(Chars(text, 18, 22), "A12  ");
@@ -49,10 +49,10 @@ TEST(ListRowText, StandardArrangementPlacesEveryField) {
 }
 
 TEST(ListRowText, OtherArrangementsMoveTheSearchedFieldLeft) {
-    const std::string second = ListRowText(FullRecord(), ColumnArrangement::Supplier2First);
+    const std::string second(ListRowText(FullRecord(), ColumnArrangement::Supplier2First).Text());
     EXPECT_EQ(Chars(second, 50, 61), "BOLTS R US  ");
     EXPECT_EQ(Chars(second, 63, 74), "ACME SUPPLY ");
-    const std::string third = ListRowText(FullRecord(), ColumnArrangement::CommentFirst);
+    const std::string third(ListRowText(FullRecord(), ColumnArrangement::CommentFirst).Text());
     ASSERT_EQ(third.size(), 110u);
     EXPECT_EQ(Chars(third, 18, 37), "KEEP DRY AND COOL   ");
     EXPECT_EQ(Chars(third, 39, 43), "A12  ");
@@ -78,7 +78,7 @@ TEST(ListRowText, MoneyAndQuantitiesAreRightAlignedAndCut) {
         r.Cost = Real48::From(c.cost);
         r.Qty = static_cast<std::int16_t>(c.qty);
         r.MinQty = static_cast<std::int16_t>(c.qty);
-        const std::string text = ListRowText(r, ColumnArrangement::Standard);
+        const std::string text(ListRowText(r, ColumnArrangement::Standard).Text());
         EXPECT_EQ(Chars(text, 24, 30), c.wantCost) << c.cost;
         EXPECT_EQ(Chars(text, 40, 43), c.wantQty) << c.qty;
         EXPECT_EQ(Chars(text, 45, 48), c.wantQty) << c.qty;

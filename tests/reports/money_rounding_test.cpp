@@ -67,7 +67,7 @@ TEST(MoneyRounding, HalfCentsAwayFromZeroOnTheStoredValue) {
         ASSERT_EQ(ExactCents(money), c.shown);
         // The list, the form, a print file's part line and the totals.
         PartRecord part = Part("R", "", c.value, c.value, 1, 0);
-        const std::string row = ListRowText(part, ColumnArrangement::Standard);
+        const std::string row(ListRowText(part, ColumnArrangement::Standard).Text());
         EXPECT_EQ(Trimmed(row.substr(23, 7)), Trimmed(FormatFixed(money.Value(), 7, 2)));
         EXPECT_EQ(Trimmed(MoneyText(money)), c.shown);
         EXPECT_EQ(Trimmed(PartLine(part).substr(43, 8)), c.shown);
@@ -78,7 +78,7 @@ TEST(MoneyRounding, HalfCentsAwayFromZeroOnTheStoredValue) {
         EXPECT_EQ(Trimmed(FormatFixed(money.Value(), 8, 2)), c.shown);
     }
     // The list's cost column shows the rounded figure.
-    EXPECT_EQ(ListRowText(Part("R", "", 1.125, 0, 0, 0), ColumnArrangement::Standard).substr(23, 7), "   1.13");
+    EXPECT_EQ(ListRowText(Part("R", "", 1.125, 0, 0, 0), ColumnArrangement::Standard).Text().substr(23, 7), "   1.13");
 }
 
 TEST(MoneyRounding, EveryStoredValueAgreesWithTheExactReference) {
