@@ -115,8 +115,9 @@ void LoadIndex(bool showProgress, IndexLoad load) {
             // The bits in which the first halves of the keys differ, for SortAroundMiddle.
             bits |= HighKeyOf(entry.PartNumber) ^ firstHigh;
             ++next;
-            // Asked for eight records at once: the clock is asked as often as for output.
-            if (showProgress && next % 8 == 0 && ConFrameDue(8)) {
+            // The clock is asked once for 64 records: they take some microseconds (a slow
+            // disk is slow at its reads, and the console looks at the clock before those).
+            if (showProgress && next % 64 == 0 && ConFrameDue(ClockEveryOutputs)) {
                 i = next;
                 writeCount();
                 ConPresent();

@@ -293,7 +293,7 @@ TEST(PartIndexLoad, TheBoxIsShownOnlyWhenTheLoadTakesLongerThanAFrame) {
     struct Case {
         std::uint64_t msPerClockReading;
         bool boxShown;
-    } cases[] = {{0, false}, {5, true}};
+    } cases[] = {{0, false}, {20, true}};
     for (const Case& c : cases) {
         HeadlessConsole console;
         TempDir dir;

@@ -17,7 +17,6 @@ namespace {
 constexpr std::uint64_t FrameMs = 40;
 std::uint64_t frameStartMs = 0;
 bool frameStarted = false;
-constexpr int ClockEvery = 8;
 int outputsSinceClock = 0;
 LeaveKey leaveKey = LeaveKey::None;
 
@@ -233,7 +232,7 @@ bool ConFrameDue(int steps) {
     }
     // Output comes far more often than frames: the clock is asked at every eighth.
     outputsSinceClock += steps;
-    if (outputsSinceClock < ClockEvery) return false;
+    if (outputsSinceClock < ClockEveryOutputs) return false;
     outputsSinceClock = 0;
     return Platform.NowMs() - frameStartMs >= FrameMs;
 }

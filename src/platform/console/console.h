@@ -87,6 +87,8 @@ void ConPresent();
 // outputs at once: work whose progress is a figure writes the figure only when it is to
 // be shown, and may ask once for several steps.
 bool ConFrameDue(int steps = 1);
+// The outputs after which ConPresentSoon asks the clock: as many steps ask it at once.
+constexpr int ClockEveryOutputs = 8;
 
 // Before a file or printer step that may block (a read, write, commit or opening that
 // goes to the disk, the network or a device): a changed memory is presented once a frame
