@@ -15,10 +15,10 @@ bool IsDirectory(const std::string& path) {
 
 }  // namespace
 
-NamedDatabase CheckNamedDatabase(const std::string& argument, std::string& message) {
+NamedDatabase CheckNamedDatabase(const std::string& argument, std::string& message, std::string& there) {
     SettleDatabasePath(argument);
-    if (argument.empty()) return NamedDatabase::Open;
-    if (FileExists(DatabasePath)) return NamedDatabase::Open;
+    there = HostPathIfThere(DatabasePath);
+    if (argument.empty() || !there.empty()) return NamedDatabase::Open;
     // A name that cannot be a file at all gets the opening's own box.
     const std::string host = HostPath(DatabasePath);
     if (host.empty()) return NamedDatabase::Open;

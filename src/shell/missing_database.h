@@ -11,5 +11,6 @@ enum class NamedDatabase {
 };
 
 // Looks at the database the argument names. For Refused, `message` is the line for
-// standard error.
-NamedDatabase CheckNamedDatabase(const std::string& argument, std::string& message);
+// standard error. `there` is the host path of the database when it exists (empty when it
+// does not).
+NamedDatabase CheckNamedDatabase(const std::string& argument, std::string& message, std::string& there);

@@ -54,18 +54,16 @@ ProgramResult RunProgram(const std::string& argument) {
 int RunOnDatabase(const std::vector<std::string>& args) {
     const std::string argument = args.empty() ? "" : args[0];
     std::string error;
-    const NamedDatabase named = CheckNamedDatabase(argument, error);
+    std::string there;
+    const NamedDatabase named = CheckNamedDatabase(argument, error, there);
     if (named == NamedDatabase::Refused) {
         std::fprintf(stderr, "%s\n", PrintableText(error).c_str());
         return 1;
     }
     // A file that is plainly not a stock database is only looked at, and nothing is made
     // beside it (not even the lock file: the opening takes no lock on it).
-    if (named == NamedDatabase::Open) {
-        const std::string host = HostPathIfThere(DatabasePath);
-        if (!host.empty() && FileLooksForeign(host, DosBlockToLend(DatabaseFile)))
-            EnterLookOnly(LookOnlyReason::NotStockDatabase);
-    }
+    if (!there.empty() && FileLooksForeign(there, DosBlockToLend(DatabaseFile)))
+        EnterLookOnly(LookOnlyReason::NotStockDatabase);
     // The database is joined by the opening, once the terminal is set up (a start refused
     // for its terminal leaves nothing beside the database). A signal that ends the run
     // clears its slot in NAME.LCK too.

@@ -87,7 +87,8 @@ ResolvedName ResolveDosName(std::string_view dosName) {
         bool missing = false;
         for (std::string_view c : components) {
             std::string candidate = Join(host, c);
-            if (!missing && c != "." && c != ".." && !Exists(candidate)) {
+            // The exact name itself was looked at already.
+            if (!missing && c != "." && c != ".." && (candidate == exact || !Exists(candidate))) {
                 const std::string found = FindIgnoringCase(host, c);
                 if (found.empty())
                     missing = true;
