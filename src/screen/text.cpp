@@ -135,9 +135,8 @@ int IntFigure(long long value, char* figureEnd) {
 // A figure right-aligned in width and cut to its first width characters, at `at`.
 char* PutCut(char* at, const char* figure, int length, int width) {
     const int pad = std::max(0, width - length);
-    for (int i = 0; i < pad; ++i) *at++ = ' ';
-    for (int i = 0; i < length && i < width - pad; ++i) *at++ = figure[i];
-    return at;
+    for (int i = 0; i < width; ++i) at[i] = i < pad ? ' ' : figure[i - pad];
+    return at + std::max(width, 0);
 }
 
 }  // namespace

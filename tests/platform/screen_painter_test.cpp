@@ -215,19 +215,27 @@ TEST(ScreenPainter, TrueColourBarMoveIsWrittenColourByColour) {
     }
 }
 
+// Every character, each among others and each in a run of 16 cells of one attribute
+// (the runs are written many cells at a time), in colour and without.
 TEST(ScreenPainter, EveryCharacterAsAGlyphNeverAControlByte) {
-    for (const bool trueColour : {false, true}) {
-        Painter p;
-        p.style.trueColour = trueColour;
-        for (int i = 0; i < ScreenCells; ++i)
-            p.cells[i] = static_cast<std::uint16_t>((i * 7 % 256) << 8 | (i % 256));
-        const std::string out = p.Paint();
-        EXPECT_EQ(CompareWithCells(p.model, p.cells), "");
-        EXPECT_TRUE(p.model.faults.empty()) << p.model.faults[0];
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            const auto b = static_cast<unsigned char>(out[i]);
-            ASSERT_TRUE(b >= 0x20 || b == 0x1B) << "control byte " << int(b) << " at " << i;
-            ASSERT_NE(b, 0x7F);
+    for (int styleNo = 0; styleNo < 4; ++styleNo) {
+        for (const int run : {1, 16}) {
+            Painter p;
+            p.style.trueColour = styleNo == 1;
+            p.style.noColour = p.model.monochrome = styleNo >= 2;
+            p.style.highlight = styleNo == 3 ? 1 : 7;
+            for (int i = 0; i < ScreenCells; ++i)
+                p.cells[i] = static_cast<std::uint16_t>((i / run * 7 % 256) << 8 | (i / run % 256));
+            const std::string out = p.Paint();
+            if (!p.style.noColour) {
+                EXPECT_EQ(CompareWithCells(p.model, p.cells), "");
+            }
+            EXPECT_TRUE(p.model.faults.empty()) << p.model.faults[0];
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                const auto b = static_cast<unsigned char>(out[i]);
+                ASSERT_TRUE(b >= 0x20 || b == 0x1B) << "control byte " << int(b) << " at " << i;
+                ASSERT_NE(b, 0x7F);
+            }
         }
     }
 }

@@ -37,16 +37,6 @@ constexpr char32_t Glyphs[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-// The glyphs as UTF-8, worked out when the program is built: a picture writes hundreds.
-struct Utf8Glyph {
-    char bytes[3];
-    std::uint8_t size;
-};
-
-struct Utf8Glyphs {
-    Utf8Glyph glyph[256];
-};
-
 constexpr Utf8Glyphs EncodeGlyphs() {
     Utf8Glyphs table{};
     for (int c = 0; c < 256; ++c) {
@@ -59,19 +49,11 @@ constexpr Utf8Glyphs EncodeGlyphs() {
     return table;
 }
 
-constexpr Utf8Glyphs Utf8Of = EncodeGlyphs();
-
 }  // namespace
 
-char32_t Cp437ToUnicode(std::uint8_t c) { return Glyphs[c]; }
+constinit const Utf8Glyphs Cp437Utf8 = EncodeGlyphs();
 
-char* PutCp437Utf8(char* at, std::uint8_t c) {
-    const Utf8Glyph& g = Utf8Of.glyph[c];
-    at[0] = g.bytes[0];
-    at[1] = g.bytes[1];
-    at[2] = g.bytes[2];
-    return at + g.size;
-}
+char32_t Cp437ToUnicode(std::uint8_t c) { return Glyphs[c]; }
 
 void AppendUtf8(std::string& out, char32_t cp) {
     char bytes[4];

@@ -39,9 +39,24 @@ constexpr char* PutUtf8(char* at, char32_t cp) {
     }
     return at;
 }
-// The glyph of a cell character as UTF-8, the same as PutUtf8(at, Cp437ToUnicode(c))
-// from a table: at most 3 bytes (room for 3); returns the end.
-char* PutCp437Utf8(char* at, std::uint8_t c);
+// The glyph of a cell character as UTF-8, the same as PutUtf8(at, Cp437ToUnicode(c)),
+// from a table made when the program is built (a picture writes hundreds): at most 3
+// bytes (room for 3); returns the end.
+struct Utf8Glyph {
+    char bytes[3];
+    std::uint8_t size;
+};
+struct Utf8Glyphs {
+    Utf8Glyph glyph[256];
+};
+extern const Utf8Glyphs Cp437Utf8;
+inline char* PutCp437Utf8(char* at, std::uint8_t c) {
+    const Utf8Glyph& g = Cp437Utf8.glyph[c];
+    at[0] = g.bytes[0];
+    at[1] = g.bytes[1];
+    at[2] = g.bytes[2];
+    return at + g.size;
+}
 
 // The length of the well-formed UTF-8 character at text[i] (1 to 4) and its code point;
 // 0 for a byte that does not start one (a stray, overlong or cut-off sequence).

@@ -120,7 +120,8 @@ char* PutMonoSgr(char* at, int from, std::uint8_t to, const PaintStyle& style) {
     const int want = looks(to);
     const int had = from < 0 ? -1 : looks(from);
     if (want == had) return at;
-    at = PutText(at, "\x1B[");
+    *at++ = '\x1B';
+    *at++ = '[';
     SgrParameters p{at};
     int add = want;
     if (had < 0 || (had & ~want) != 0) {
@@ -151,26 +152,20 @@ char* PutForeground(char* at, int from, int fg, const PaintStyle& style) {
     // The Linux console makes 90..97 bright by setting its intensity, which 30..37 do
     // not take away again.
     if (style.linuxConsole && fg < 8 && from >= 8) at = PutText(at, "22;");
-    return PutNumber(at, static_cast<unsigned>((fg < 8 ? 30 : 90) + AnsiColour(fg)));
+    *at++ = fg < 8 ? '3' : '9';   // 30..37, 90..97
+    *at++ = static_cast<char>('0' + AnsiColour(fg));
+    return at;
 }
 
 char* PutBackground(char* at, int bg, const PaintStyle& style) {
     if (style.trueColour) return PutRgb(at, 48, bg);
     if (style.palette256) return PutIndexed(at, 48, bg);
-    return PutNumber(at, static_cast<unsigned>(40 + AnsiColour(bg)));
+    *at++ = '4';   // 40..47
+    *at++ = static_cast<char>('0' + AnsiColour(bg));
+    return at;
 }
 
 }  // namespace
-
-char* PutGlyph(char* at, std::uint8_t c, Charset charset) {
-    if (c >= 0x20 && c < 0x7F) {
-        *at++ = static_cast<char>(c);
-        return at;
-    }
-    if (charset == Charset::Utf8) return PutCp437Utf8(at, c);
-    *at++ = static_cast<char>(LocaleGlyph(charset, c));
-    return at;
-}
 
 void AppendGlyph(std::string& out, std::uint8_t c, Charset charset) {
     char bytes[MaxGlyphBytes];
@@ -198,7 +193,8 @@ char* PutSgr(char* at, int from, std::uint8_t to, const PaintStyle& style) {
     if (style.noColour) return PutMonoSgr(at, from, to, style);
     const int fg = to & 0x0F, bg = (to >> 4) & 7;
     const bool blink = (to & 0x80) != 0;
-    at = PutText(at, "\x1B[");
+    *at++ = '\x1B';
+    *at++ = '[';
     SgrParameters p{at};
     if (from < 0) {
         p.Next();

@@ -3,6 +3,7 @@
 // How one cell of the PC screen is shown on a terminal: its character as a glyph, its
 // attribute as SGR colours, and the cursor's shape as the terminal's cursor style.
 
+#include "platform/console/cp437.h"
 #include "platform/terminal/locale_charset.h"
 
 #include <cstdint>
@@ -45,7 +46,15 @@ void AppendGlyph(std::string& out, std::uint8_t c, Charset charset);
 // The same written at `at`, with room for MaxGlyphBytes (every glyph of code page 437
 // lies below U+10000); returns the end.
 constexpr int MaxGlyphBytes = 3;
-char* PutGlyph(char* at, std::uint8_t c, Charset charset);
+inline char* PutGlyph(char* at, std::uint8_t c, Charset charset) {
+    if (c >= 0x20 && c < 0x7F) {
+        *at++ = static_cast<char>(c);
+        return at;
+    }
+    if (charset == Charset::Utf8) return PutCp437Utf8(at, c);
+    *at++ = static_cast<char>(LocaleGlyph(charset, c));
+    return at;
+}
 
 // True for the characters that show nothing but their background (blank, 0x00, 0xFF).
 inline bool BlankGlyph(std::uint8_t c) { return c == ' ' || c == 0x00 || c == 0xFF; }

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 std::uint8_t CharOf(std::uint16_t cell) { return static_cast<std::uint8_t>(cell & 0xFF); }
@@ -25,6 +29,7 @@ char* PutSmall(char* at, int n) {
 constexpr int MaxMoveBytes = 10;
 // The most one row of cells can take, or one piece written colour by colour: every cell
 // with its own colour change, a move before every other cell, one more colour change.
+// (Eight plain cells written at once take eight bytes, no more than their share.)
 constexpr int MaxRowBytes =
     ScreenCols * (MaxSgrBytes + MaxGlyphBytes) + ScreenCols / 2 * MaxMoveBytes + MaxSgrBytes;
 
@@ -110,20 +115,58 @@ void MoveTo(ShownScreen& shown, int x, int y, PictureBytes& bytes) {
     shown.curY = y;
 }
 
+// What the cells that need nothing but their byte look like under the attribute in
+// force (none while it is not known): a printable ASCII character (0x20..0x7E) in that
+// attribute, which is the cell minus `printable` below 0x5F; and a blank (0x20) on its
+// background, whatever its foreground and blink, which is the cell & 0x70FF equal to
+// `blank` (a blank keeps the foreground in force: see NeededAttr).
+struct PlainCells {
+    unsigned printable = 0x10000;   // none: below every cell
+    unsigned blank = 0xFFFF;        // none: above every cell & 0x70FF
+
+    PlainCells(int inForce, const PaintStyle& style) {
+        if (inForce < 0) return;
+        printable = static_cast<unsigned>(inForce << 8 | 0x20);
+        if (!(style.noColour && style.highlight == 7)) blank = static_cast<unsigned>((inForce & 0x70) << 8 | 0x20);
+    }
+    bool Plain(std::uint16_t cell) const { return cell - printable < 0x5F || (cell & 0x70FFu) == blank; }
+};
+
+// How many cells of `row` from x on are plain, up to eight, their characters written at
+// `at` (room for eight bytes, of which only those count). The attribute in force is known.
+int PutPlainCells(const std::uint16_t* row, int x, const PlainCells& plain, char* at) {
+#if defined(__SSE2__)
+    // Eight cells at once. Cell - printable below 0x5F, as a signed comparison of
+    // cell - (printable ^ 0x8000) with 0x5F - 0x8000.
+    const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    const __m128i shifted = _mm_sub_epi16(cells, _mm_set1_epi16(static_cast<short>(plain.printable ^ 0x8000)));
+    const __m128i printable = _mm_cmplt_epi16(shifted, _mm_set1_epi16(static_cast<short>(0x5F - 0x8000)));
+    const __m128i blank = _mm_cmpeq_epi16(_mm_and_si128(cells, _mm_set1_epi16(0x70FF)),
+                                          _mm_set1_epi16(static_cast<short>(plain.blank)));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(printable, blank)));
+    const __m128i chars = _mm_packus_epi16(_mm_and_si128(cells, _mm_set1_epi16(0xFF)), _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), chars);
+    return mask == 0xFFFF ? 8 : __builtin_ctz(~mask) / 2;
+#else
+    int n = 0;
+    for (; n < 8 && plain.Plain(row[x + n]); ++n) at[n] = static_cast<char>(row[x + n] & 0xFF);
+    return n;
+#endif
+}
+
 // Writes the cells [from, to) of a row, the terminal's cursor standing on the first.
 void WriteRun(ShownScreen& shown, const std::uint16_t* row, int from, int to, const PaintStyle& style,
               PictureBytes& bytes) {
     char* at = bytes.at;
     int attr = shown.attr;
-    // The common case in one test: a printable ASCII character (0x20..0x7E) in the
-    // attribute in force, which is the cell minus `plain` below 0x5F (never while the
-    // attribute in force is not known).
-    auto plainOf = [](int inForce) { return inForce < 0 ? 0x10000u : static_cast<unsigned>(inForce << 8 | 0x20); };
-    unsigned plain = plainOf(attr);
-    for (int x = from; x < to; ++x) {
-        const std::uint16_t cell = row[x];
-        if (cell - plain < 0x5F) {
+    PlainCells plain(attr, style);
+    int x = from;
+    while (x < to) {
+        const std::uint16_t cell = row[x++];
+        if (plain.Plain(cell)) {
             *at++ = static_cast<char>(cell & 0xFF);
+            // Where one is plain, the next ones mostly are too: eight at a time.
+            for (int n = 8; n == 8 && x + 8 <= to; x += n, at += n) n = PutPlainCells(row, x, plain, at);
             continue;
         }
         // A cell in the attribute in force needs no colour change, whatever it shows.
@@ -131,7 +174,7 @@ void WriteRun(ShownScreen& shown, const std::uint16_t* row, int from, int to, co
             const int needed = NeededAttr(attr, cell, style);
             if (needed != attr) at = bytes.Sgr(at, attr, static_cast<std::uint8_t>(needed), style);
             attr = needed;
-            plain = plainOf(attr);
+            plain = PlainCells(attr, style);
         }
         const std::uint8_t c = CharOf(cell);
         if (c >= 0x20 && c < 0x7F)
@@ -432,10 +475,13 @@ void PaintScreen(ShownScreen& shown, const ScreenPicture& wanted, const PaintSty
     const ShownState start = StateOf(shown);
     const std::size_t from = out.size();
     std::size_t sgrBytes = 0;
+    // Most pictures asked for are the one the terminal shows (every wait for a key asks):
+    // then only the cursor may need to change.
+    const bool same = !whole && std::memcmp(picture.cells, shown.cells, sizeof shown.cells) == 0;
     {
         // Row by row, left to right.
         PictureBytes inOrder(out);
-        for (int y = 1; y <= ScreenRows; ++y) {
+        for (int y = 1; y <= ScreenRows && !same; ++y) {
             if (y == picture.place.hiddenRow) continue;
             const int offset = (y - 1) * ScreenCols;
             if (!whole && std::memcmp(picture.cells + offset, shown.cells + offset, ScreenCols * 2) == 0)
@@ -467,6 +513,6 @@ void PaintScreen(ShownScreen& shown, const ScreenPicture& wanted, const PaintSty
         else
             SetState(shown, inOrder);
     }
-    std::memcpy(shown.cells, picture.cells, sizeof shown.cells);
+    if (!same) std::memcpy(shown.cells, picture.cells, sizeof shown.cells);
     shown.known = true;
 }
