@@ -101,11 +101,25 @@ char* PutIndexed(char* at, unsigned selector, int pcColour) {
 }
 
 // Perceived brightness of a PC colour as the VGA palette draws it (0..255000).
-int Brightness(int pcColour) {
+constexpr int Brightness(int pcColour) {
     const std::uint32_t rgb = VgaPalette[pcColour & 15];
     return 299 * static_cast<int>(rgb >> 16) + 587 * static_cast<int>((rgb >> 8) & 0xFF) +
            114 * static_cast<int>(rgb & 0xFF);
 }
+
+// The backgrounds that are marked without colour: cyan's brightness and above (cyan and
+// light grey), worked out when the program is built (every cell of every picture asks).
+struct LightBackgrounds {
+    bool light[8];
+};
+
+constexpr LightBackgrounds FindLight() {
+    LightBackgrounds table{};
+    for (int bg = 0; bg < 8; ++bg) table.light[bg] = Brightness(bg) >= Brightness(3);
+    return table;
+}
+
+constexpr LightBackgrounds Light = FindLight();
 
 // Attributes only, between two stand-in attributes of MonoAttr: what is turned off
 // goes with a reset (SGR 0, which every terminal knows), what is turned on is added.
@@ -182,8 +196,7 @@ int Nearest256(int pcColour) { return Nearest.index[pcColour & 15]; }
 
 std::uint8_t MonoAttr(std::uint8_t attr, const PaintStyle& style) {
     const int fg = attr & 0x0F, bg = (attr >> 4) & 7;
-    // Cyan's brightness and above: cyan and light grey.
-    std::uint8_t look = Brightness(bg) >= Brightness(3) ? 0x70 : 0x07;
+    std::uint8_t look = Light.light[bg] ? 0x70 : 0x07;
     if (style.bold && fg >= 8) look |= 0x08;
     return static_cast<std::uint8_t>(look | (attr & 0x80));
 }

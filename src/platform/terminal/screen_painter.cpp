@@ -452,9 +452,11 @@ void PaintScreen(ShownScreen& shown, const ScreenPicture& wanted, const PaintSty
     std::uint16_t mono[ScreenCells];
     ScreenPicture picture = wanted;
     if (style.noColour) {
+        std::uint16_t looks[256];   // of each attribute, in the high byte
+        for (int attr = 0; attr < 256; ++attr)
+            looks[attr] = static_cast<std::uint16_t>(MonoAttr(static_cast<std::uint8_t>(attr), style) << 8);
         for (int i = 0; i < ScreenCells; ++i)
-            mono[i] = static_cast<std::uint16_t>(MonoAttr(AttrOf(wanted.cells[i]), style) << 8 |
-                                                 CharOf(wanted.cells[i]));
+            mono[i] = static_cast<std::uint16_t>(looks[AttrOf(wanted.cells[i])] | CharOf(wanted.cells[i]));
         picture.cells = mono;
     }
     if (shown.place != picture.place) {
