@@ -52,6 +52,16 @@ void PutFrameChar(int x, int y, std::uint8_t c, int fromX, int fromY) {
     WriteCell(x, y, static_cast<std::uint16_t>(WhiteOn(ReadCell(fromX, fromY)) << 8 | c));
 }
 
+// The double line of a frame's top or bottom from x1 to x2 on row y, each cell white on
+// its own background, as PutFrameChar puts them one by one.
+void PutFrameLine(int x1, int x2, int y) {
+    if (y < 1 || y > ScreenRows) return;
+    x1 = std::max(x1, 1);
+    x2 = std::min(x2, ScreenCols);
+    std::uint16_t* row = ScreenBuffer + (y - 1) * ScreenCols;
+    for (int x = x1; x <= x2; ++x) row[x - 1] = static_cast<std::uint16_t>(WhiteOn(row[x - 1]) << 8 | 0xCD);
+}
+
 }  // namespace
 
 std::uint16_t ReadCell(int column, int row) {
@@ -124,7 +134,7 @@ void RestoreStartupScreen() { RestoreSlot(WindowStack[0]); }
 
 void DrawFrame(int x1, int y1, int x2, int y2) {
     PutFrameChar(x1, y1, 0xC9, x1, y1);
-    for (int x = x1 + 1; x < x2; ++x) PutFrameChar(x, y1, 0xCD, x, y1);
+    PutFrameLine(x1 + 1, x2 - 1, y1);
     PutFrameChar(x2, y1, 0xBB, x2 - 1, y1);
     for (int r = y1 + 1; r < y2; ++r) {
         // Both sides take the background of the left side's cell.
@@ -132,7 +142,7 @@ void DrawFrame(int x1, int y1, int x2, int y2) {
         PutFrameChar(x2, r, 0xBA, x1, r);
     }
     PutFrameChar(x1, y2, 0xC8, x1, y2);
-    for (int x = x1 + 1; x < x2; ++x) PutFrameChar(x, y2, 0xCD, x, y2);
+    PutFrameLine(x1 + 1, x2 - 1, y2);
     PutFrameChar(x2, y2, 0xBC, x2 - 1, y2);
 }
 
