@@ -65,10 +65,10 @@ void LockDatabase(const std::string& argument) {
     if (outcome != JoinOutcome::Replacing) TakeOutcome(outcome);
 }
 
-void HoldDatabase() {
+bool HoldDatabase() {
     // A file that is not a stock database is never changed: it needs no lock, and no
     // lock file is made beside it.
-    if (LookOnlyWhy() == LookOnlyReason::NotStockDatabase) return;
+    if (LookOnlyWhy() == LookOnlyReason::NotStockDatabase) return FileExists(DatabasePath);
     // A name that cannot be a file joins nothing: the opening's own box says why.
     JoinOutcome outcome = JoinFile(DatabasePath);
     if (outcome == JoinOutcome::Replacing) {
@@ -89,6 +89,7 @@ void HoldDatabase() {
         }
     }
     TakeOutcome(outcome);
+    return outcome != JoinOutcome::Missing;
 }
 
 const std::string& RefusalAtEnd() { return refusalAtEnd; }

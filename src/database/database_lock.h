@@ -25,7 +25,9 @@ void LockDatabase(const std::string& argument);
 // ends the run with ExitBusy, RefusalAtEnd() the line to show once the terminal is the
 // user's again); a file system without locks, or a lock file not ours, makes the run look
 // only (unless BRANTOK_LOCKS=none says the user is alone: then it writes, unlocked).
-void HoldDatabase();
+// False when the join found no file under the name (to be made, or refused by the
+// opening for its name); true when one is there, joined or not.
+bool HoldDatabase();
 const std::string& RefusalAtEnd();
 
 // Brings the part at index position `position` onto the form: its lock is taken (retried

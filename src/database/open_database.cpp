@@ -106,10 +106,8 @@ bool OpenOrCreate() {
     for (;;) {
         // The lock comes before the file is opened or made, on every Retry too: the
         // directory, and with it the file or another run holding it, may have come
-        // meanwhile. The existence is asked again for the same reason (a file the lock
-        // has joined is there).
-        HoldDatabase();
-        if (FileLockHeld() || FileExists(DatabasePath)) {
+        // meanwhile. Whether the file is there is what the lock's look at it found.
+        if (HoldDatabase()) {
             OpenExisting();
             return LastIoResult == IoAnswer::Ok;
         }
@@ -126,7 +124,7 @@ bool OpenOrCreate() {
         const IoAnswer answer = IoStep([] { DosCreateNew(DatabaseFile, PartRecordSize); });
         if (answer == IoAnswer::Abort) return false;
         if (answer == IoAnswer::Ok) {
-            HoldDatabase();   // the lock now covers the file itself
+            (void)HoldDatabase();   // the lock now covers the file itself
             return true;
         }
     }

@@ -28,8 +28,9 @@ struct ResolvedName {
 ResolvedName ResolveDosName(std::string_view dosName);
 
 // The status of what a resolved name reaches, symbolic links followed: what resolving
-// saw, unless that was a link (or nothing was looked at), else looked at now. False when
-// nothing is there (or the name has no host path).
+// saw, unless that was a link, nothing was looked at or the name ends in "/" (which only
+// a directory may), else looked at now. False when nothing is there (or the name has no
+// host path).
 bool StatResolved(const ResolvedName& r, struct stat& st);
 
 // The DOS code for a host errno after an operation on hostPath: ENOENT is 2 when the

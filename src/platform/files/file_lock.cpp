@@ -275,7 +275,7 @@ JoinOutcome JoinFile(std::string_view dosName) {
             writable = false;
             fd = OpenRegularFile(host, O_RDONLY, 0666, &st, look);
         }
-        if (fd < 0) return JoinOutcome::Missing;
+        if (fd < 0) return errno == ENOENT ? JoinOutcome::Missing : JoinOutcome::Unopened;
         const bool injected = Platform.FileFault && Platform.FileFault(FileOp::Lock, host.c_str()) != DosError::None;
         const Try t = injected ? Try::Failed : SetLock(fd, F_RDLCK, InUseLock, 1);
         if (t != Try::Locked) {

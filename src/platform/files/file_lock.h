@@ -65,6 +65,7 @@ struct LockHolder {
 enum class JoinOutcome {
     Joined,      // in, for reading and writing (or reading only, as the file allows)
     Missing,     // no such file (yet): nothing locked
+    Unopened,    // something is there but could not be opened: nothing locked
     Replacing,   // a CleanUp or import has the file to itself: try again later
     NoLocks,     // the file system takes no locks
     NotOurs,     // the companion in place is not one this program would have made
