@@ -123,10 +123,10 @@ bool OpenOrCreate() {
         // Never truncated: another run may have made it since it was looked for.
         const IoAnswer answer = IoStep([] { DosCreateNew(DatabaseFile, PartRecordSize); });
         if (answer == IoAnswer::Abort) return false;
-        if (answer == IoAnswer::Ok) {
-            (void)HoldDatabase();   // the lock now covers the file itself
-            return true;
-        }
+        // Made: opened again as an existing file, on the file the lock then joins. Another
+        // run may have put a file under the name between the making and the lock (its
+        // CleanUp, its import), and that one is the database.
+        if (answer == IoAnswer::Ok) continue;
     }
 }
 

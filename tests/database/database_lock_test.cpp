@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +81,18 @@ bool StartUntilOpened(const std::string& argument) {
                ReservePartIndex();
                ConTextMode();
                if (!OpenDatabase(argument)) EndProgram(0);
+           }).code == -1;
+}
+
+// The start as the program makes it, up to its first screen's load (of the database in
+// the current directory).
+bool StartUntilFirstScreenLoaded() {
+    return RunUntilEnd([] {
+               InitScreen();
+               ReservePartIndex();
+               ConTextMode();
+               if (!OpenDatabase("")) EndProgram(0);
+               LoadIndex(true, IndexLoad::FirstScreen);
            }).code == -1;
 }
 
@@ -207,15 +220,7 @@ TEST(DatabaseLock, TheRecordFileIsTheLockedFileOpenedOnce) {
     HeadlessConsole console;
     TempDir dir;
     WriteDatabase(dir.File("PARTFILE.DB"), {MakePart("A"), MakePart("B")});
-    // The start as the program makes it, up to its first screen's load.
-    ASSERT_EQ(RunUntilEnd([] {
-                  InitScreen();
-                  ReservePartIndex();
-                  ConTextMode();
-                  if (!OpenDatabase("")) EndProgram(0);
-                  LoadIndex(true, IndexLoad::FirstScreen);
-              }).code,
-              -1);
+    ASSERT_TRUE(StartUntilFirstScreenLoaded());
     EXPECT_EQ(PartCount, 2);
     const OpenedFile joined = JoinedFile();
     ASSERT_GE(joined.fd, 0);
@@ -243,6 +248,44 @@ TEST(DatabaseLock, TheRecordFileIsTheLockedFileOpenedOnce) {
     EXPECT_TRUE(inUseTakenElsewhere());
     CloseDatabaseFile();
     EXPECT_FALSE(inUseTakenElsewhere()) << "the end lets it go";
+}
+
+namespace {
+
+// Another run's CleanUp or import renames a new file over the name just before this run's
+// in-use lock is taken (the injected fault of the lock's first try does it, then lets the
+// lock go on).
+std::string replacedPath;
+DosError ReplaceBeforeTheFirstLock(FileOp op, const char*) {
+    if (op != FileOp::Lock || replacedPath.empty()) return DosError::None;
+    WriteDatabase(replacedPath + ".new", {MakePart("A"), MakePart("B"), MakePart("C")});
+    fs::rename(replacedPath + ".new", replacedPath);
+    replacedPath.clear();
+    return DosError::None;
+}
+
+}  // namespace
+
+// The file the start reads and writes is the one under the name once the lock is held,
+// also when the name was given another file between the opening and the lock: on a file
+// that was there and on one this run had just made.
+TEST(DatabaseLock, AFileReplacedBeforeTheLockIsTheOneLoaded) {
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "existing file" : "file made by this run");
+        HeadlessConsole console;
+        TempDir dir;
+        if (existing) WriteDatabase(dir.File("PARTFILE.DB"), {MakePart("OLD")});
+        replacedPath = dir.File("PARTFILE.DB");
+        console.fileFault = ReplaceBeforeTheFirstLock;
+        ASSERT_TRUE(StartUntilFirstScreenLoaded());
+        EXPECT_TRUE(replacedPath.empty()) << "the replacement came";
+        EXPECT_EQ(PartCount, 3);
+        struct stat named {}, open {};
+        ASSERT_EQ(stat(dir.File("PARTFILE.DB").c_str(), &named), 0);
+        ASSERT_EQ(fstat(DatabaseFile.fd, &open), 0);
+        EXPECT_EQ(open.st_ino, named.st_ino) << "the record file is the file under the name";
+        CloseDatabaseFile();
+    }
 }
 
 // A CleanUp or import that has the file to itself for longer than a start waits: the start
