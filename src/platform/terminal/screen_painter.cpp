@@ -304,6 +304,11 @@ void CutPieces(const ShownScreen& shown, const ScreenPicture& picture, bool whol
                 continue;
             }
             const std::uint16_t cell = row[x];
+            // The common case first: the attribute of the piece it follows.
+            if (open && !open->blankOnly && AttrOf(cell) == open->attr) {
+                open->x1 = static_cast<std::int8_t>(x + 1);
+                continue;
+            }
             if (open && Joins(*open, cell)) {
                 if (open->blankOnly && !BlankGlyph(CharOf(cell))) {
                     open->attr = AttrOf(cell);
