@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -72,6 +73,50 @@ TEST(OpenRegularFile, OpensPlainFilesAndRefusesEverythingElseWithoutWaiting) {
         }
     }
     close(sock);
+}
+
+// A look the caller took before another file was renamed over the name (another run's
+// CleanUp or import): what the name leads to now is opened, or refused, as with a look
+// taken at the opening; never taken for a file that may not be opened.
+TEST(OpenRegularFile, ALookTakenBeforeTheNameChangedOpensWhatIsThereNow) {
+    struct Case {
+        const char* what;
+        bool (*replace)(const std::string& path);
+        int error;   // 0: opens the new file
+    };
+    const Case cases[] = {
+        {"another plain file", [](const std::string& p) {
+             Write(p + ".new", "new");
+             return rename((p + ".new").c_str(), p.c_str()) == 0;
+         }, 0},
+        {"a FIFO", [](const std::string& p) { return unlink(p.c_str()) == 0 && mkfifo(p.c_str(), 0666) == 0; }, EACCES},
+        {"nothing", [](const std::string& p) { return unlink(p.c_str()) == 0; }, ENOENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.File("X.DB");
+        Write(path, "old");
+        struct stat looked{};
+        ASSERT_EQ(stat(path.c_str(), &looked), 0);
+        ASSERT_TRUE(c.replace(path));
+        errno = 0;
+        struct stat st{};
+        const int fd = OpenRegularFile(path, O_RDWR, 0666, &st, &looked);
+        if (c.error == 0) {
+            ASSERT_GE(fd, 0) << strerror(errno);
+            struct stat named{};
+            ASSERT_EQ(stat(path.c_str(), &named), 0);
+            EXPECT_EQ(st.st_ino, named.st_ino);
+            char bytes[4] = {};
+            EXPECT_EQ(pread(fd, bytes, 3, 0), 3);
+            EXPECT_STREQ(bytes, "new");
+            close(fd);
+        } else {
+            EXPECT_EQ(fd, -1);
+            EXPECT_EQ(errno, c.error);
+        }
+    }
 }
 
 TEST(SideFileBelongs, OwnerGroupAndRightsDecide) {

@@ -27,8 +27,17 @@ int OpenRegularFile(const std::string& path, int flags, mode_t mode, struct stat
         return -1;
     }
     struct stat now{};
-    if (fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) ||
-        (there && (now.st_dev != before.st_dev || now.st_ino != before.st_ino))) {
+    const bool regular = fstat(fd, &now) == 0 && S_ISREG(now.st_mode);
+    bool same = !there || (now.st_dev == before.st_dev && now.st_ino == before.st_ino);
+    // The caller's look may be older than the name's last change (another run renamed a
+    // new file over it since): the file the name leads to now is the one opened, as a
+    // look taken here would have found.
+    if (regular && !same && looked) {
+        struct stat again{};
+        same = (follow ? stat(path.c_str(), &again) : lstat(path.c_str(), &again)) == 0 &&
+               again.st_dev == now.st_dev && again.st_ino == now.st_ino;
+    }
+    if (!regular || !same) {
         const int error = fstat(fd, &now) != 0 ? errno : EACCES;
         close(fd);
         errno = error;

@@ -20,7 +20,9 @@
 // regular file is in the path's place, that thing's status (its st_mode says what it is).
 // `looked`, when given, is the path's status as the caller has just looked at it (by stat,
 // or by lstat where the path is no symbolic link or flags hold O_NOFOLLOW): it is the
-// look before the opening, which is then not taken again.
+// look before the opening, which is then not taken again (but once after the opening
+// when the file opened is not the one it saw: a name given another file since leads to
+// what is there now).
 int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0666, struct stat* st = nullptr,
                     const struct stat* looked = nullptr);
 
