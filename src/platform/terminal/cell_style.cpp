@@ -12,7 +12,7 @@ constexpr std::uint32_t VgaPalette[16] = {
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
-char* PutNumber(char* at, unsigned n) {
+constexpr char* PutNumber(char* at, unsigned n) {
     if (n < 100) {   // nearly every number of an SGR: without the loop
         if (n >= 10) *at++ = static_cast<char>('0' + n / 10);
         *at++ = static_cast<char>('0' + n % 10);
@@ -28,7 +28,7 @@ char* PutNumber(char* at, unsigned n) {
     return at;
 }
 
-char* PutText(char* at, std::string_view text) {
+constexpr char* PutText(char* at, std::string_view text) {
     for (const char c : text) *at++ = c;
     return at;
 }
@@ -44,15 +44,38 @@ struct SgrParameters {
     }
 };
 
+// The RGB parameters of each PC colour as the VGA palette draws it ("2;170;85;0"),
+// worked out when the program is built: a picture in direct colour spells out hundreds.
+struct RgbParameters {
+    struct Text {
+        char chars[14];
+        std::uint8_t size;
+    } colour[16];
+};
+
+constexpr RgbParameters SpellRgb() {
+    RgbParameters table{};
+    for (int c = 0; c < 16; ++c) {
+        const std::uint32_t rgb = VgaPalette[c];
+        char* const start = table.colour[c].chars;
+        char* at = PutText(start, "2;");
+        at = PutNumber(at, rgb >> 16);
+        *at++ = ';';
+        at = PutNumber(at, (rgb >> 8) & 0xFF);
+        *at++ = ';';
+        at = PutNumber(at, rgb & 0xFF);
+        table.colour[c].size = static_cast<std::uint8_t>(at - start);
+    }
+    return table;
+}
+
+constexpr RgbParameters Rgb = SpellRgb();
+
 char* PutRgb(char* at, unsigned selector, int pcColour) {
-    const std::uint32_t rgb = VgaPalette[pcColour];
     at = PutNumber(at, selector);
-    at = PutText(at, ";2;");
-    at = PutNumber(at, rgb >> 16);
     *at++ = ';';
-    at = PutNumber(at, (rgb >> 8) & 0xFF);
-    *at++ = ';';
-    return PutNumber(at, rgb & 0xFF);
+    const RgbParameters::Text& text = Rgb.colour[pcColour];
+    return PutText(at, {text.chars, text.size});
 }
 
 // The 256-colour palette's fixed colours: the 6 x 6 x 6 cube from 16 and the grey ramp
