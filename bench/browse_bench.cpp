@@ -115,7 +115,7 @@ void Delay(unsigned ms) { Clock += ms; }
 void SoundOn(unsigned) {}
 void SoundOff() {}
 void Bell() {}
-void GetDate(int& y, int& m, int& d) { y = 2026, m = 3, d = 1; }
+void GetDate(std::uint64_t, int& y, int& m, int& d) { y = 2026, m = 3, d = 1; }
 
 void UseBenchPlatform() {
     Platform.Present = Present;

@@ -8,6 +8,7 @@
 #include "platform/files/dos.h"
 #include "platform/files/file_lock.h"
 #include "platform/host/program_end.h"
+#include "platform/platform.h"
 #include "screen/error_boxes.h"
 #include "screen/text.h"
 #include "screen/windows.h"
@@ -26,6 +27,7 @@ bool AskBeforeCreating = false;
 namespace {
 
 std::string saveDate;
+std::uint64_t openedAtMs = 0;   // when the database was opened (Platform.NowMs)
 
 void CutTo(std::string& text, std::size_t length) {
     if (text.size() > length) text.resize(length);
@@ -66,7 +68,7 @@ void OpenExisting() {
 }  // namespace
 
 const std::string& SaveDate() {
-    if (saveDate.empty()) saveDate = TodayStamp();
+    if (saveDate.empty()) saveDate = TodayStamp(Platform.NowMs ? Platform.NowMs() - openedAtMs : 0);
     return saveDate;
 }
 
@@ -142,7 +144,9 @@ bool OpenDatabase(const std::string& argument) {
     // a terminal program: neither needs switching here.
     InstallExitHandler();
 
-    saveDate.clear();   // this run's date, made when first needed
+    // The date of this opening, made when first needed.
+    saveDate.clear();
+    openedAtMs = Platform.NowMs ? Platform.NowMs() : 0;
     StartDrive = static_cast<std::int16_t>(CurrentDrive());
     StartDir = DosGetDir(StartDrive);
     DosIoResult();

@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <string>
 
-// Today's date stamp, the Last Modified of this run's saves: made at its first use, so
-// that the start does not wait for the local time zone to be read.
+// The date stamp of the day the database was opened, the Last Modified of this run's
+// saves: written out at its first use, so that the start does not wait for the local
+// time zone to be read.
 const std::string& SaveDate();
 extern std::int16_t StartDrive;    // 1 = A:
 extern std::string StartDir;       // "C:\home\ann"

@@ -14,7 +14,7 @@ void NoSound(unsigned) {}
 void NoSoundOff() {}
 void NoBell() {}
 bool KeyAlways(int, int) { return true; }
-void FixedDate(int& year, int& month, int& day) {
+void FixedDate(std::uint64_t, int& year, int& month, int& day) {
     year = 1980;
     month = 1;
     day = 1;

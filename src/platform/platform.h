@@ -43,8 +43,8 @@ struct PlatformProcs {
     void (*SoundOff)();
     // The console bell (BEL written to the console).
     void (*Bell)();
-    // Today's date.
-    void (*GetDate)(int& year, int& month, int& day);
+    // The local date `agoMs` milliseconds before now (0: today's).
+    void (*GetDate)(std::uint64_t agoMs, int& year, int& month, int& day);
     // Asked before every DOS file operation; an error other than DosError::None makes that
     // operation fail with it. May be null.
     DosError (*FileFault)(FileOp op, const char* hostPath);

@@ -40,11 +40,11 @@ constexpr const char* Months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 }  // namespace
 
-std::string TodayStamp() {
+std::string TodayStamp(std::uint64_t agoMs) {
     int year = 0;
     int month = 1;
     int day = 1;
-    Platform.GetDate(year, month, day);
+    Platform.GetDate(agoMs, year, month, day);
     if (month < 1 || month > 12) month = 1;
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%2d-%s-%d", day, Months[month - 1], year);

@@ -14,7 +14,7 @@ enum class JustifyMode : char { Left = 'L', Right = 'R', Centre = 'C' };
 std::string Justify(std::string_view text, int width, JustifyMode mode);
 
 // Today's date as " 5-Jan-2026" / "25-Dec-2026": 11 characters.
-std::string TodayStamp();
+std::string TodayStamp(std::uint64_t agoMs = 0);
 
 void TrimRight(std::string& text);         // removes trailing blanks
 void LeftAlign(std::string& text);         // moves leading blanks to the end

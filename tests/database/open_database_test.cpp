@@ -80,6 +80,19 @@ TEST(OpenDatabase, AMissingFileIsCreatedEmpty) {
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(console.Row(r), std::string(80, ' ')) << r;
 }
 
+// The stamp is written out when first needed, but for the day of the opening: a run
+// opened before midnight stamps that day's date.
+TEST(OpenDatabase, TheDateStampIsTheDayOfTheOpening) {
+    HeadlessConsole console;
+    TempDir dir;
+    console.nowMs = 1000;
+    OpenAndLoad(console);
+    console.nowMs += 90 * 60 * 1000;
+    console.dateAgoMs = 1;
+    SaveDate();
+    EXPECT_EQ(console.dateAgoMs, 90u * 60 * 1000) << "the date asked for is the opening's";
+}
+
 TEST(OpenDatabase, AnExistingFileIsOpenedWhateverTheCaseOfItsName) {
     HeadlessConsole console;
     TempDir dir;

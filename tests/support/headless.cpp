@@ -129,7 +129,8 @@ struct HeadlessProcs {
 
     static void Bell() { ++C().bells; }
 
-    static void GetDate(int& y, int& m, int& d) {
+    static void GetDate(std::uint64_t agoMs, int& y, int& m, int& d) {
+        C().dateAgoMs = agoMs;
         y = C().year;
         m = C().month;
         d = C().day;

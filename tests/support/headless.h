@@ -125,6 +125,7 @@ public:
 
     // The date the program sees (TodayStamp).
     int year = 2026, month = 3, day = 1;
+    std::uint64_t dateAgoMs = 0;   // how long before now the last date asked for was
 
     // Called before every file operation; returns a DOS error to inject, or None.
     DosError (*fileFault)(FileOp op, const char* hostPath) = nullptr;

@@ -20,8 +20,8 @@ std::string LocalTimeIso8601At(std::int64_t seconds) {
     return std::string(stamp) + zone;
 }
 
-void LocalDate(int& year, int& month, int& day) {
-    const std::time_t now = std::time(nullptr);
+void LocalDate(std::uint64_t agoMs, int& year, int& month, int& day) {
+    const std::time_t now = std::time(nullptr) - static_cast<std::time_t>(agoMs / 1000);
     std::tm local{};
     localtime_r(&now, &local);
     year = local.tm_year + 1900;

@@ -9,5 +9,5 @@ std::string LocalTimeIso8601();
 // The same for a moment given in seconds since 1970 (UTC).
 std::string LocalTimeIso8601At(std::int64_t seconds);
 
-// Today's local date.
-void LocalDate(int& year, int& month, int& day);
+// The local date `agoMs` milliseconds before now (0: today's).
+void LocalDate(std::uint64_t agoMs, int& year, int& month, int& day);
