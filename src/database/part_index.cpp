@@ -165,13 +165,13 @@ std::uint64_t Leading(std::uint64_t chunk, int n) {
     return n >= 8 ? chunk : n <= 0 ? 0 : chunk & ~(~std::uint64_t{0} >> (8 * n));
 }
 
+// The first half of a key: its first eight characters, as KeyOf orders them.
+std::uint64_t HighKeyOf(const ShortText<16>& number) { return Leading(Chunk(number.chars.data()), number.Length()); }
+
 SortKey KeyOf(const ShortText<16>& number) {
     const int length = number.Length();
-    return {Leading(Chunk(number.chars.data()), length), Leading(Chunk(number.chars.data() + 8), length - 8), length};
+    return {HighKeyOf(number), Leading(Chunk(number.chars.data() + 8), length - 8), length};
 }
-
-// The first half of KeyOf alone.
-std::uint64_t HighKeyOf(const ShortText<16>& number) { return Leading(Chunk(number.chars.data()), number.Length()); }
 
 bool Before(const SortKey& a, const SortKey& b) {
     if (a.high != b.high) return a.high < b.high;

@@ -47,15 +47,6 @@ struct SavedAction {
 SavedAction savedActions[SignalCount];
 int savedCount = 0;
 
-void WriteRaw(const char* bytes, std::size_t len);
-
-// The setup bytes still owed to the terminal, before anything else is written.
-void WritePendingSetup() {
-    if (!setupPending) return;
-    setupPending = 0;
-    WriteRaw(setupBytes, setupLen);
-}
-
 void WriteRaw(const char* bytes, std::size_t len) {
     const int fd = ttyFd;
     while (len > 0 && fd >= 0) {
@@ -72,6 +63,13 @@ void WriteRaw(const char* bytes, std::size_t len) {
             return;   // the terminal has gone
         }
     }
+}
+
+// The setup bytes still owed to the terminal, before anything else is written.
+void WritePendingSetup() {
+    if (!setupPending) return;
+    setupPending = 0;
+    WriteRaw(setupBytes, setupLen);
 }
 
 // Async-signal-safe: the speaker off, the restore bytes, the modes as found.
